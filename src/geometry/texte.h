@@ -1,0 +1,53 @@
+// Text helpers on UTF-8 text (positions count characters, not bytes), the numeric
+// reading rule shared by every file and text box, and the plain decimal formatter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace halvex {
+
+// Text before / after the first (or last) occurrence of a one-character separator;
+// "" when it does not occur, or when `caractere` is not exactly one character.
+std::string Gauche_Premier(std::string_view texte, std::string_view caractere);
+std::string Droite_Premier(std::string_view texte, std::string_view caractere);
+std::string Gauche_Dernier(std::string_view texte, std::string_view caractere);
+std::string Droite_Dernier(std::string_view texte, std::string_view caractere);
+
+// Every occurrence of `cherche` replaced by `remplace`, left to right, without overlap;
+// an empty `cherche` returns the text unchanged.
+std::string Remplacer(std::string_view cherche, std::string_view remplace, std::string_view texte);
+
+// True when the path names a regular file that can be opened for reading
+// (one trailing separator is ignored; folders and unreadable paths give False).
+bool Fichier_Existe(const std::string& chemin);
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t Nombre_Caracteres(std::string_view texte);
+// The first n characters of a UTF-8 text.
+std::string Debut_Caracteres(std::string_view texte, std::size_t n);
+
+// Blanks and tabs removed at both ends.
+std::string Sans_Blancs(std::string_view texte);
+
+// Numeric reading rule: leading blanks skipped, then the longest prefix that forms a
+// decimal number (sign, digits, optional point and digits, optional exponent);
+// "." is the decimal separator whatever the locale; 0 when there is none.
+double Lire_Reel(std::string_view texte);
+
+// Whole-number fields: the real value rounded to the nearest, halves to even; nothing
+// (std::nullopt) when the result lies outside the field's range.
+std::optional<int16_t> Lire_Entier16(std::string_view texte);
+std::optional<int32_t> Lire_Entier32(std::string_view texte);
+// The same rounding, clamped into the 16-bit range (for boxes that cannot refuse).
+int16_t Lire_Entier16_Borne(std::string_view texte);
+
+// Plain decimal text: the shortest text that reads back to the same double, with "."
+// and without exponent for ordinary magnitudes ("10", "8.5", "-0.001").
+std::string Texte_Decimal(double v);
+// The same for a single-precision value (shortest text that reads back the same float).
+std::string Texte_Decimal_Simple(float v);
+
+} // namespace halvex

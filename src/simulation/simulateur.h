@@ -1,0 +1,100 @@
+// The whole working state of one simulator, grouped by owner: machine model, motion,
+// view, display, file names, stop request, message log and panel. Tests make as many
+// independent simulators as they like.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "geometry/types.h"
+#include "machine/machine.h"
+#include "simulation/journal.h"
+#include "simulation/panneau.h"
+#include "simulation/ports.h"
+
+namespace halvex {
+
+// One node of the tool tree shown by the window.
+struct Noeud_Outil {
+    std::string Cle;
+    std::string Texte;
+    int Image = 1;
+    bool Gras = false;
+    int32_t Couleur_Fond = -1; // &H00BBGGRR, -1 for the default background
+};
+
+struct Arbre_Outils {
+    std::vector<Noeud_Outil> Noeuds; // node 1 of the window is entry 0 here
+    bool Deplie = false;
+};
+
+// A headless port: redraws and yields are counted, message boxes go to stderr.
+class Interface_Silencieuse : public Interface_Utilisateur {
+  public:
+    void Redessiner() override { ++Redessins; }
+    void Traiter_Evenements() override { ++Evenements; }
+    void Boite_Message(const std::string& titre, const std::string& texte) override;
+    long Redessins = 0;
+    long Evenements = 0;
+};
+
+struct Simulateur {
+    Simulateur();
+    explicit Simulateur(Interface_Utilisateur& ui);
+    Simulateur(const Simulateur&) = delete;
+    Simulateur& operator=(const Simulateur&) = delete;
+
+    // The port to the user; a silent one until a window or a test plugs its own.
+    Interface_Utilisateur* Ui;
+
+    // Machine model.
+    Definition_Machine Machine_Courante;
+    Element_Machine Piece;
+    bool Piece_Chargee = false;
+    bool Machine_Chargee = false;
+    std::vector<Outil> Outils;
+    std::vector<Porte_Outil> Portes_Outils;
+    Arbre_Outils Arbre;
+    Grille Grille_Sol;
+
+    // Motion.
+    Position_Outil Position_Courante;
+    Vecteur Position_UVW;
+    Valeurs_Axes Axes_Precedents{};
+    Valeurs_Axes Axes_Courants{};
+    Vecteur Pointe_Outil;
+    Vecteur Axe_Broche_X, Axe_Broche_Y, Axe_Broche_Z;
+    std::array<std::array<int, 6>, 100> Historique_Axes{}; // sample 0..99, axis 1..5
+
+    // View.
+    Etat_Vue Vue;
+    Vecteur Direction_Vue{1, 0, 0};
+    float Souris_X = 0, Souris_Y = 0;
+
+    // Display.
+    int Mode_Rendu = 1;
+    double Opacite = 1.0;
+    bool Visu_Collision = false;
+    std::vector<Vecteur> Trajet_Outil{Vecteur{}}; // recorded points, then one spare slot
+    std::vector<Facette> Facettes_Piece_Monde;
+    std::vector<Facette> Facettes_Element_Monde;
+
+    // Files.
+    std::string Dossier_Programme; // holds Halvex.ini and Machine_def/
+    std::string Fichier_Ini;
+    std::string Section_Machine;
+    std::string Fichier_Machine;
+    std::string Fichier_Piece;
+    std::string Fichier_Iso_Courant;
+
+    bool Arret_Demande = false;
+
+    Journal Log;
+    Panneau Panel;
+
+  private:
+    Interface_Silencieuse silencieuse_;
+};
+
+} // namespace halvex

@@ -1,0 +1,121 @@
+// Text helpers, the numeric reading rule (also under a French locale) and the plain
+// decimal formatter.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "geometry/texte.h"
+#include "test_support.h"
+
+using namespace halvex;
+
+TEST(Texte, DecoupesAuSeparateur) {
+    EXPECT_EQ(Gauche_Premier("X12.5 Y3", " "), "X12.5");
+    EXPECT_EQ(Droite_Premier("X12.5 Y3", " "), "Y3");
+    EXPECT_EQ(Gauche_Premier("X12.5", " "), "");
+    EXPECT_EQ(Droite_Premier("X12.5", " "), "");
+    EXPECT_EQ(Droite_Dernier("C:\\a\\b.stl", "\\"), "b.stl");
+    EXPECT_EQ(Gauche_Dernier("C:\\a\\b.stl", "\\"), "C:\\a");
+    EXPECT_EQ(Gauche_Premier(" Y3", " "), "");
+    EXPECT_EQ(Droite_Premier(" Y3", " "), "Y3");
+    // A separator that is not exactly one character never matches.
+    EXPECT_EQ(Gauche_Premier("a b", ""), "");
+    EXPECT_EQ(Droite_Premier("a  b", "  "), "");
+}
+
+TEST(Texte, PositionsEnCaracteres) {
+    // Accented letters are single characters: the cut falls between characters.
+    EXPECT_EQ(Droite_Premier("élément=é", "="), "é");
+    EXPECT_EQ(Gauche_Dernier("été·x·y", "·"), "été·x");
+    EXPECT_EQ(Droite_Premier("aéb", "é"), "b");
+    EXPECT_EQ(Nombre_Caracteres("Répartition"), 11u);
+    EXPECT_EQ(Debut_Caracteres("éèà", 2), "éè");
+}
+
+TEST(Texte, Remplacer) {
+    EXPECT_EQ(Remplacer("\t", " ", "sans tabulation"), "sans tabulation");
+    EXPECT_EQ(Remplacer("aa", "b", "aaa"), "ba");
+    EXPECT_EQ(Remplacer("\t", " ", "a\tb\t"), "a b ");
+    EXPECT_EQ(Remplacer("\r", "", "G1\r\n"), "G1\n");
+    EXPECT_EQ(Remplacer("", "x", "abc"), "abc");
+    EXPECT_EQ(Remplacer("é", "e", "élève"), "elève");
+}
+
+TEST(Texte, FichierExiste) {
+    test::Dossier_Temporaire d;
+    const std::string f = d.Ecrire("a.txt", "x");
+    EXPECT_TRUE(Fichier_Existe(f));
+    EXPECT_FALSE(Fichier_Existe(d.Chemin().string()));
+    EXPECT_FALSE(Fichier_Existe(d.Chemin().string() + "/"));
+    EXPECT_FALSE(Fichier_Existe((d.Chemin() / "absent").string()));
+    EXPECT_FALSE(Fichier_Existe(""));
+}
+
+namespace {
+struct Cas_Reel {
+    const char* texte;
+    double attendu;
+};
+const std::vector<Cas_Reel> Cas_Reels = {
+    {"", 0},        {"abc", 0},          {"12mm", 12},     {"1,5", 1},       {"  1.5E+01mm  ", 15},
+    {"-3.25", -3.25}, {"+4", 4},         {".5", 0.5},      {"5.", 5},        {"-1.5e-03", -0.0015},
+    {"\t7", 7},     {"1e", 1},           {"1e+", 1},       {"- 3", 0},       {"2.5.3", 2.5},
+    {"1E3", 1000},  {"0.1", 0.1},
+};
+} // namespace
+
+TEST(LectureNumerique, PrefixeDecimal) {
+    for (const auto& c : Cas_Reels) {
+        SCOPED_TRACE(c.texte);
+        EXPECT_DOUBLE_EQ(Lire_Reel(c.texte), c.attendu);
+    }
+    EXPECT_EQ(Lire_Reel("1e999"), std::numeric_limits<double>::max());
+    EXPECT_EQ(Lire_Reel("1e-999"), 0.0);
+}
+
+TEST(LectureNumerique, SousLocaleFrancaise) {
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "fr_FR.UTF-8")) GTEST_SKIP() << "locale fr_FR.UTF-8 absente";
+    for (const auto& c : Cas_Reels) {
+        SCOPED_TRACE(c.texte);
+        EXPECT_DOUBLE_EQ(Lire_Reel(c.texte), c.attendu);
+    }
+    EXPECT_EQ(Texte_Decimal(8.5), "8.5");
+    std::setlocale(LC_ALL, avant.c_str());
+}
+
+TEST(LectureNumerique, EntiersArrondisAuPairEtBornes) {
+    EXPECT_EQ(Lire_Entier16("2.5"), 2);
+    EXPECT_EQ(Lire_Entier16("3.5"), 4);
+    EXPECT_EQ(Lire_Entier16("-0.5"), 0);
+    EXPECT_EQ(Lire_Entier16("32767"), 32767);
+    EXPECT_EQ(Lire_Entier16("-32768.4"), -32768);
+    EXPECT_FALSE(Lire_Entier16("32767.5").has_value());
+    EXPECT_FALSE(Lire_Entier16("-32769").has_value());
+    EXPECT_FALSE(Lire_Entier16("1e300").has_value());
+    EXPECT_EQ(Lire_Entier32("2147483647"), 2147483647);
+    EXPECT_FALSE(Lire_Entier32("2147483648").has_value());
+    EXPECT_EQ(Lire_Entier32("-2147483648"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(Lire_Entier16_Borne("99999"), 32767);
+    EXPECT_EQ(Lire_Entier16_Borne("-99999"), -32768);
+}
+
+TEST(TexteDecimal, PlusCourtQuiRelit) {
+    struct Cas {
+        double v;
+        const char* attendu;
+    };
+    for (const Cas& c : std::vector<Cas>{{10, "10"}, {8.5, "8.5"}, {-0.001, "-0.001"}, {0, "0"}, {-0.0, "0"},
+                                         {0.1, "0.1"}, {1234567.25, "1234567.25"}, {280, "280"}}) {
+        SCOPED_TRACE(c.attendu);
+        EXPECT_EQ(Texte_Decimal(c.v), c.attendu);
+    }
+    for (double v : {1.0 / 3.0, -2.0 / 7.0, 1e-9, 3.5e20, 123.456789012345}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(Lire_Reel(Texte_Decimal(v)), v);
+    }
+    EXPECT_EQ(Texte_Decimal_Simple(8.5f), "8.5");
+    EXPECT_EQ(Texte_Decimal_Simple(0.1f), "0.1");
+}

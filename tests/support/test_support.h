@@ -1,0 +1,51 @@
+// Helpers shared by the tests: temporary folders, files written from text, and a
+// user-interface port that records redraws, yields and message boxes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simulation/ports.h"
+
+namespace halvex::test {
+
+// A fresh folder removed at the end of the test.
+class Dossier_Temporaire {
+  public:
+    Dossier_Temporaire();
+    ~Dossier_Temporaire();
+    Dossier_Temporaire(const Dossier_Temporaire&) = delete;
+    Dossier_Temporaire& operator=(const Dossier_Temporaire&) = delete;
+    const std::filesystem::path& Chemin() const { return chemin_; }
+    // Writes `contenu` as bytes into `nom` below the folder; returns the full path.
+    std::string Ecrire(const std::string& nom, const std::string& contenu) const;
+
+  private:
+    std::filesystem::path chemin_;
+};
+
+std::string Lire_Tout(const std::string& chemin);
+
+struct Boite_Recue {
+    std::string titre, texte;
+};
+
+class Interface_Test : public Interface_Utilisateur {
+  public:
+    void Redessiner() override { ++Redessins; }
+    void Traiter_Evenements() override {
+        ++Evenements;
+        if (Sur_Evenement) Sur_Evenement();
+    }
+    void Boite_Message(const std::string& titre, const std::string& texte) override {
+        Boites.push_back({titre, texte});
+    }
+    long Redessins = 0;
+    long Evenements = 0;
+    std::vector<Boite_Recue> Boites;
+    std::function<void()> Sur_Evenement;
+};
+
+} // namespace halvex::test
