@@ -1,6 +1,8 @@
 // Vector, angle, rounding and colour arithmetic with their degenerate-case rules.
 #include "geometry/fonction.h"
 
+#include <atomic>
+
 namespace halvex {
 
 Vecteur Normaliser(const Vecteur& v) {
@@ -87,7 +89,13 @@ double Angle_Deviation(const Vecteur& p, const Vecteur& q, const Vecteur& r) {
     return Arc_Cosinus(c) * Rad_Vers_Deg;
 }
 
+uint64_t Nouvelle_Version_Maillage() {
+    static std::atomic<uint64_t> compteur{0};
+    return ++compteur;
+}
+
 void Vider_Maillage(Maillage& m) {
+    m.Version = Nouvelle_Version_Maillage();
     m.NbSommets = 0;
     m.NbFacettes = 0;
     m.Normales.clear();

@@ -61,7 +61,10 @@ double Angle_Oriente(const Vecteur& u, const Vecteur& v, const Vecteur& r);
 // Turning angle at q of the path p -> q -> r, in degrees [0, 180].
 double Angle_Deviation(const Vecteur& p, const Vecteur& q, const Vecteur& r);
 
-// Empties a mesh: both counts 0, both lists empty (their storage is kept for the next read).
+// Empties a mesh: both counts 0, both lists empty (their storage is kept for the next read),
+// and a new Version.
 void Vider_Maillage(Maillage& m);
+// A number never handed out before in this process (mesh versions).
+uint64_t Nouvelle_Version_Maillage();
 
 } // namespace halvex

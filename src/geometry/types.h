@@ -46,6 +46,9 @@ struct Facette {
 // A triangle mesh: facet t has normal Normales[t] and vertices Sommets[3t..3t+2].
 // Counts are 32-bit: a mesh keeps every facet of its file.
 struct Maillage {
+    // Identity of the content: a new process-wide number whenever the mesh is emptied or
+    // read, so that caches built from it (display lists, collision trees) know when to rebuild.
+    uint64_t Version = 0;
     int32_t NbSommets = 0;
     int32_t NbFacettes = 0;
     std::vector<Vecteur> Normales;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/types.h"
+#include "kinematics/placement.h"
 #include "machine/machine.h"
 #include "simulation/journal.h"
 #include "simulation/panneau.h"
@@ -63,8 +64,7 @@ struct Simulateur {
     Vecteur Position_UVW;
     Valeurs_Axes Axes_Precedents{};
     Valeurs_Axes Axes_Courants{};
-    Vecteur Pointe_Outil;
-    Vecteur Axe_Broche_X, Axe_Broche_Y, Axe_Broche_Z;
+    Repere_Broche Broche; // Pointe_Outil and Axe_Broche_X/Y/Z, left by the placement pass
     std::array<std::array<int, 6>, 100> Historique_Axes{}; // sample 0..99, axis 1..5
 
     // View.
