@@ -199,6 +199,29 @@ std::string Texte_Decimal(double v) {
     return Texte_Decimal_De(v);
 }
 
+std::string Texte_Milliers(double v) {
+    if (!std::isfinite(v)) return "0";
+    // Thousandths as a whole number, halves away from zero like the display pattern.
+    const double milliemes = std::round(std::fabs(v) * 1000.0);
+    if (milliemes == 0.0) return "0";
+    std::array<char, 400> tampon{};
+    const auto [fin, ec] =
+        std::to_chars(tampon.data(), tampon.data() + tampon.size(), milliemes, std::chars_format::fixed, 0);
+    if (ec != std::errc()) return "0";
+    std::string chiffres(tampon.data(), fin);
+    if (chiffres.size() < 4) chiffres.insert(0, 4 - chiffres.size(), '0');
+    const std::string entiers = chiffres.substr(0, chiffres.size() - 3);
+    std::string decimales = chiffres.substr(chiffres.size() - 3);
+    while (!decimales.empty() && decimales.back() == '0') decimales.pop_back();
+    std::string texte = v < 0 ? "-" : "";
+    for (std::size_t i = 0; i < entiers.size(); ++i) {
+        if (i > 0 && (entiers.size() - i) % 3 == 0) texte.push_back(' ');
+        texte.push_back(entiers[i]);
+    }
+    if (!decimales.empty()) texte += "." + decimales;
+    return texte;
+}
+
 std::string Texte_Decimal_Simple(float v) {
     if (!std::isfinite(v)) return "0";
     return Texte_Decimal_De(v);

@@ -47,6 +47,10 @@ int16_t Lire_Entier16_Borne(std::string_view texte);
 // Plain decimal text: the shortest text that reads back to the same double, with "."
 // and without exponent for ordinary magnitudes ("10", "8.5", "-0.001").
 std::string Texte_Decimal(double v);
+// A value shown with the pattern "# ###.###": rounded to three decimals (halves away
+// from zero), digit groups of three separated by a blank, no trailing zeros nor trailing
+// point, a leading "0" before the point ("1 234.5", "-0.25", "12", "0").
+std::string Texte_Milliers(double v);
 // The same for a single-precision value (shortest text that reads back the same float).
 std::string Texte_Decimal_Simple(float v);
 

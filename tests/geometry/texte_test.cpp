@@ -119,3 +119,16 @@ TEST(TexteDecimal, PlusCourtQuiRelit) {
     EXPECT_EQ(Texte_Decimal_Simple(8.5f), "8.5");
     EXPECT_EQ(Texte_Decimal_Simple(0.1f), "0.1");
 }
+
+TEST(TexteMilliers, MotifGroupe) {
+    struct Cas {
+        double v;
+        const char* attendu;
+    };
+    for (const Cas& c : std::vector<Cas>{{1234.5678, "1 234.568"}, {12, "12"}, {0.5, "0.5"}, {-0.25, "-0.25"},
+                                         {-1234567.1, "-1 234 567.1"}, {0, "0"}, {-0.0001, "0"}, {999.9996, "1 000"},
+                                         {100, "100"}, {1000, "1 000"}, {0.0005, "0.001"}, {-812.34049, "-812.34"}}) {
+        SCOPED_TRACE(c.attendu);
+        EXPECT_EQ(Texte_Milliers(c.v), c.attendu);
+    }
+}
