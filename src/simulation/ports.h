@@ -17,22 +17,29 @@ class Interface_Utilisateur {
     virtual void Traiter_Evenements() = 0;
     // An error message box (error icon) with its title and text.
     virtual void Boite_Message(const std::string& titre, const std::string& texte) = 0;
+    // Sets the drawing context of the 3D view up anew (a machine load does it).
+    virtual void Reinitialiser_Vue() {}
+    // The first frame of a machine load: grid off, render mode 1, no tool path, boxes on.
+    virtual void Dessiner_Chargement() { Redessiner(); }
 };
 
 // The program editor, seen as numbered lines. A line's text excludes its line end;
-// `Fin_De_Ligne` tells whether a line end (CR LF, LF or CR) follows it. The last line
-// of a text that ends with a line end is the empty remainder, without line end.
+// `Fin_De_Ligne` gives the line end that follows it ("\r\n", "\n", "\r", or "" for the
+// last line). A text that ends with a line end has an empty last line.
 class Editeur_Programme {
   public:
     virtual ~Editeur_Programme() = default;
     virtual int Nombre_Lignes() const = 0;
     virtual std::string Ligne(int i) const = 0;
-    virtual bool Fin_De_Ligne(int i) const = 0;
-    // Colour &H00BBGGRR and weight of line i (with its line end).
-    virtual void Colorer_Ligne(int i, int32_t couleur, bool gras) = 0;
-    // Replaces line i together with its line end by `texte` (which carries its own line
-    // end, or none): the renumbering writes the line end back.
+    virtual std::string Fin_De_Ligne(int i) const = 0;
+    // Colour (&H00BBGGRR) of line i with its line end; its weight is left as it is.
+    virtual void Colorer_Ligne(int i, int32_t couleur) = 0;
+    // Weight of line i with its line end.
+    virtual void Graisser_Ligne(int i, bool gras) = 0;
+    // Replaces the text of line i; its line end stays.
     virtual void Remplacer_Ligne(int i, const std::string& texte) = 0;
+    // The walk has reached line i (the window shows it as the selection).
+    virtual void Selectionner_Ligne(int /*i*/) {}
 };
 
 } // namespace halvex
