@@ -99,61 +99,81 @@ std::string Sans_Blancs(std::string_view texte) {
     return std::string(texte.substr(debut, fin - debut));
 }
 
+namespace {
+
+bool Chiffre(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal order of magnitude of a number written `chiffres` (digits with an optional
+// point, sign removed) with exponent `exposant`: position of its first significant digit,
+// 0 for units. Only its sign matters (overflow or underflow), so it saturates.
+long Ordre_Grandeur(std::string_view chiffres, std::string_view exposant) {
+    long e = 0;
+    bool negatif = false;
+    std::size_t k = 0;
+    if (k < exposant.size() && (exposant[k] == '+' || exposant[k] == '-')) negatif = exposant[k++] == '-';
+    for (; k < exposant.size(); ++k)
+        if (e < 1000000) e = e * 10 + (exposant[k] - '0');
+    if (negatif) e = -e;
+    const auto point = chiffres.find('.');
+    const std::string_view entier = chiffres.substr(0, point);
+    const auto premier = entier.find_first_not_of('0');
+    if (premier != std::string_view::npos) return e + static_cast<long>(entier.size() - premier) - 1;
+    const std::string_view decimales =
+        point == std::string_view::npos ? std::string_view() : chiffres.substr(point + 1);
+    const auto significatif = decimales.find_first_not_of('0');
+    return e - static_cast<long>(significatif == std::string_view::npos ? 0 : significatif) - 1;
+}
+
+} // namespace
+
 double Lire_Reel(std::string_view texte) {
+    // The longest prefix that is a decimal number is delimited in place, then handed to
+    // from_chars, which is locale-free; nothing is allocated (the STL reader calls this
+    // for every coordinate).
     std::size_t i = 0;
     const std::size_t n = texte.size();
     while (i < n && (texte[i] == ' ' || texte[i] == '\t')) ++i;
-    // Collect the longest prefix that is a decimal number, then hand it to from_chars,
-    // which is locale-free.
-    std::string nombre;
-    if (i < n && (texte[i] == '+' || texte[i] == '-')) {
-        if (texte[i] == '-') nombre.push_back('-');
-        ++i;
-    }
+    bool negatif = false;
+    if (i < n && (texte[i] == '+' || texte[i] == '-')) negatif = texte[i++] == '-';
+    const std::size_t debut_chiffres = i;
     std::size_t chiffres = 0;
-    while (i < n && texte[i] >= '0' && texte[i] <= '9') {
-        nombre.push_back(texte[i++]);
+    while (i < n && Chiffre(texte[i])) {
+        ++i;
         ++chiffres;
     }
     if (i < n && texte[i] == '.') {
-        std::size_t j = i + 1, decimales = 0;
-        while (j < n && texte[j] >= '0' && texte[j] <= '9') {
-            ++j;
-            ++decimales;
-        }
-        if (chiffres + decimales > 0) {
-            nombre.push_back('.');
-            nombre.append(texte.substr(i + 1, decimales));
-            chiffres += decimales;
+        std::size_t j = i + 1;
+        while (j < n && Chiffre(texte[j])) ++j;
+        if (chiffres + (j - i - 1) > 0) {
+            chiffres += j - i - 1;
             i = j;
         }
     }
     if (chiffres == 0) return 0.0;
+    const std::size_t fin_mantisse = i;
+    std::size_t debut_exposant = i;
     if (i < n && (texte[i] == 'e' || texte[i] == 'E')) {
         std::size_t j = i + 1;
-        std::string exposant = "e";
-        if (j < n && (texte[j] == '+' || texte[j] == '-')) {
-            if (texte[j] == '-') exposant.push_back('-');
-            ++j;
-        }
+        if (j < n && (texte[j] == '+' || texte[j] == '-')) ++j;
         std::size_t k = j;
-        while (k < n && texte[k] >= '0' && texte[k] <= '9') ++k;
+        while (k < n && Chiffre(texte[k])) ++k;
         if (k > j) {
-            exposant.append(texte.substr(j, k - j));
-            nombre += exposant;
+            debut_exposant = i + 1;
+            i = k;
         }
     }
-    if (nombre.front() == '.' || (nombre.size() > 1 && nombre[0] == '-' && nombre[1] == '.'))
-        nombre.insert(nombre.front() == '-' ? 1 : 0, "0");
+    // from_chars takes a leading '-' but not '+': start at the sign only when negative.
+    const char* debut = texte.data() + (negatif ? debut_chiffres - 1 : debut_chiffres);
     double v = 0.0;
-    const auto [fin, ec] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), v);
+    const auto [fin, ec] = std::from_chars(debut, texte.data() + i, v);
     (void)fin;
     if (ec == std::errc::result_out_of_range) {
-        // Too large: the largest finite value of the sign; too small: zero.
-        const bool negatif = nombre.front() == '-';
-        const auto e = nombre.find('e');
-        const bool grand = e != std::string::npos && nombre.find('-', e) == std::string::npos;
-        if (grand) return negatif ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+        // Too large: the largest finite value of the sign; too small: zero of the sign.
+        const std::string_view mantisse = texte.substr(debut_chiffres, fin_mantisse - debut_chiffres);
+        const std::string_view exposant =
+            debut_exposant > fin_mantisse ? texte.substr(debut_exposant, i - debut_exposant) : std::string_view();
+        if (Ordre_Grandeur(mantisse, exposant) > 0)
+            return negatif ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
         return negatif ? -0.0 : 0.0;
     }
     return v;

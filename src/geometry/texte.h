@@ -34,7 +34,8 @@ std::string Sans_Blancs(std::string_view texte);
 
 // Numeric reading rule: leading blanks skipped, then the longest prefix that forms a
 // decimal number (sign, digits, optional point and digits, optional exponent);
-// "." is the decimal separator whatever the locale; 0 when there is none.
+// "." is the decimal separator whatever the locale; 0 when there is none. Allocates
+// nothing. Out of range: the largest finite value of the sign, or zero.
 double Lire_Reel(std::string_view texte);
 
 // Whole-number fields: the real value rounded to the nearest, halves to even; nothing

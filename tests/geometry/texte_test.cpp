@@ -73,6 +73,13 @@ TEST(LectureNumerique, PrefixeDecimal) {
     }
     EXPECT_EQ(Lire_Reel("1e999"), std::numeric_limits<double>::max());
     EXPECT_EQ(Lire_Reel("1e-999"), 0.0);
+    // Out of range without an exponent, or with one that does not tell the magnitude alone.
+    EXPECT_EQ(Lire_Reel("1" + std::string(400, '0')), std::numeric_limits<double>::max());
+    EXPECT_EQ(Lire_Reel("-1" + std::string(400, '0') + "e-5"), -std::numeric_limits<double>::max());
+    EXPECT_EQ(Lire_Reel("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_EQ(Lire_Reel("0.0001e-320"), 0.0);
+    EXPECT_EQ(Lire_Reel("-.5x"), -0.5);
+    EXPECT_EQ(Lire_Reel("+.5e1"), 5.0);
 }
 
 TEST(LectureNumerique, SousLocaleFrancaise) {
