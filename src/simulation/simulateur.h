@@ -9,26 +9,13 @@
 
 #include "geometry/types.h"
 #include "kinematics/placement.h"
+#include "machine/arbre_outils.h"
 #include "machine/machine.h"
 #include "simulation/journal.h"
 #include "simulation/panneau.h"
 #include "simulation/ports.h"
 
 namespace halvex {
-
-// One node of the tool tree shown by the window.
-struct Noeud_Outil {
-    std::string Cle;
-    std::string Texte;
-    int Image = 1;
-    bool Gras = false;
-    int32_t Couleur_Fond = -1; // &H00BBGGRR, -1 for the default background
-};
-
-struct Arbre_Outils {
-    std::vector<Noeud_Outil> Noeuds; // node 1 of the window is entry 0 here
-    bool Deplie = false;
-};
 
 // A headless port: redraws and yields are counted, message boxes go to stderr.
 class Interface_Silencieuse : public Interface_Utilisateur {
