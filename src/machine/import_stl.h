@@ -1,0 +1,63 @@
+// STL meshes: the reader (ASCII, and binary files recognised by their exact size) and the
+// box partition of a mesh that the collision check walks (root, 8 children, 64 leaves).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "geometry/types.h"
+#include "machine/machine.h"
+#include "simulation/journal.h"
+#include "simulation/ports.h"
+
+namespace halvex {
+
+// Numbers shown after "Error #" in the title of the read-error message box.
+inline constexpr int Erreur_STL_Coupe = 1;       // the file ends inside a facet
+inline constexpr int Erreur_STL_Illisible = 2;   // the system could not read the file
+inline constexpr int Erreur_STL_Comptes = 3;     // "facet normal" and "outer loop" counts differ
+inline constexpr int Erreur_STL_Non_Fini = 4;    // binary file: a coordinate is not a finite number
+inline constexpr int Erreur_STL_Trop_Grand = 5;  // more facets than the 32-bit counts hold
+
+// Reads the STL file `Fichier` (full path) and appends its facets to `M` (callers empty it
+// first with Vider_Maillage); returns the solid name found ("" when none). Log lines go to
+// `Log`: "CHARGEMENT DE " + path and "Maillage de " + n + " Facettes" when `Trace` is set,
+// and the two warning lines for a missing file whatever `Trace`. A read error shows a
+// message box through `Ui` titled "Error #" + number, keeps the facets completely read,
+// returns the name found so far and writes no "Maillage de" line. Every read gives the
+// mesh a new Version.
+// A file whose size is exactly 84 + 50 n, n the little-endian 32-bit count at byte 80, is
+// read as binary STL (even when its header starts with "solid"); its name comes from the
+// header text (up to the first NUL) by the rule of the ASCII "solid" line.
+std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log, Interface_Utilisateur& Ui);
+
+// Reads a normal (text after the last "l" of a line holding "normal") or a vertex (text
+// after the last "x" of a line holding "vertex"; this wins when both occur) into `V`;
+// false, `V` unchanged, when the line holds neither word. Tabs count as blanks.
+bool Lire_Vecteur_STL(std::string_view Ligne, Vecteur& V);
+
+// The solid name of a line holding "solid": the text after the first blank once tabs
+// became blanks, leading blanks, CR and LF and trailing blanks were removed; "" without
+// a blank.
+std::string Nom_Solide_STL(std::string_view Ligne);
+
+// The axis-aligned bounding box of the mesh's vertices (element coordinates); a zero box
+// at the origin for an empty mesh. Logs "INIT BOX " + NbSommets + " Vertex".
+Boite_Orientee Boite_Maillage(const Maillage& M, Journal& Log);
+
+// Appends the eight children of `B` to the element's list Boites (numbered from the
+// list's size minus one, so a list made with one spare entry beyond the root numbers the
+// root's children 1 to 8) and, when `Repartir` is set, copies into each child the facets
+// of the element's mesh that meet it, logging "Répartition des facettes" and one
+// "Boite fille k contenanceN facettes" line per child. `B` must not live in that list
+// (the list grows): pass a copy and write it back.
+void Diviser_Boite(Boite& B, Element_Machine& Element, bool Repartir, int16_t Parent, Journal& Log);
+
+// Builds the element's partition anew from its mesh: box 0 the root (the mesh's bounding
+// box, also copied into Boite_Englobante), boxes 1 to 8 its children, boxes 8k + 1 to
+// 8k + 8 the children of box k (1..8), which hold the facets. Boites holds exactly these
+// 73 boxes. Clears the log after the "INIT BOX" line when `Effacer_Log` is set.
+void Partitionner_Element(Element_Machine& Element, bool Effacer_Log, Journal& Log);
+
+} // namespace halvex
