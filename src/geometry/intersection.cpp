@@ -58,32 +58,37 @@ bool Intersection_Triangle_Boite(const Facette& tri, const Boite_Orientee& boite
     return true;
 }
 
-bool Intersection_Boite_Boite(const Boite_Orientee& a, const Boite_Orientee& b) {
-    Vecteur A[3], B[3];
+Axes_Boites Preparer_Axes_Boites(const std::array<Vecteur, 3>& axes_a, const std::array<Vecteur, 3>& axes_b) {
+    Axes_Boites x;
     for (int i = 0; i < 3; ++i) {
-        A[i] = Normaliser(a.Axes[i]);
-        B[i] = Normaliser(b.Axes[i]);
+        x.A[i] = Normaliser(axes_a[static_cast<std::size_t>(i)]);
+        x.B[i] = Normaliser(axes_b[static_cast<std::size_t>(i)]);
     }
-    const auto& ha = a.Demi_Longueurs;
-    const auto& hb = b.Demi_Longueurs;
-    const Vecteur D = Soustraire(b.Centre, a.Centre);
-    double R[3][3], AbsR[3][3], T[3];
-    bool parallele = false;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            R[i][j] = Produit_Scalaire(A[i], B[j]);
-            AbsR[i][j] = std::fabs(R[i][j]);
-            if (AbsR[i][j] > 0.9999999) parallele = true;
+            x.R[i][j] = Produit_Scalaire(x.A[i], x.B[j]);
+            x.AbsR[i][j] = std::fabs(x.R[i][j]);
+            if (x.AbsR[i][j] > 0.9999999) x.Parallele = true;
         }
-        T[i] = Produit_Scalaire(A[i], D);
+    return x;
+}
+
+bool Intersection_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, const std::array<double, 3>& ha,
+                              const Vecteur& centre_b, const std::array<double, 3>& hb) {
+    const Vecteur D = Soustraire(centre_b, centre_a);
+    const auto& R = x.R;
+    const auto& AbsR = x.AbsR;
+    double T[3];
+    for (int i = 0; i < 3; ++i) {
+        T[i] = Produit_Scalaire(x.A[i], D);
         if (std::fabs(T[i]) > ha[i] + hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2]) return false;
     }
     for (int j = 0; j < 3; ++j) {
-        if (std::fabs(Produit_Scalaire(B[j], D)) > hb[j] + ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j])
+        if (std::fabs(Produit_Scalaire(x.B[j], D)) > hb[j] + ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j])
             return false;
     }
     // Nearly parallel boxes: the cross-product axes are degenerate and the face axes decide.
-    if (parallele) return true;
+    if (x.Parallele) return true;
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
@@ -94,6 +99,11 @@ bool Intersection_Boite_Boite(const Boite_Orientee& a, const Boite_Orientee& b) 
         }
     }
     return true;
+}
+
+bool Intersection_Boite_Boite(const Boite_Orientee& a, const Boite_Orientee& b) {
+    return Intersection_Boite_Boite(Preparer_Axes_Boites(a.Axes, b.Axes), a.Centre, a.Demi_Longueurs, b.Centre,
+                                    b.Demi_Longueurs);
 }
 
 bool Intersection_Triangle_Triangle(const Facette& t1, const Facette& t2) {
