@@ -105,13 +105,18 @@ class Lecteur_Lignes {
     bool cr_avant_ = false;
 };
 
-bool Contient(std::string_view ligne, std::string_view mot) { return ligne.find(mot) != std::string_view::npos; }
+bool Contient(std::string_view ligne, std::string_view mot) {
+    return ligne.find(mot) != std::string_view::npos;
+}
 
-bool Blanc(char c) { return c == ' ' || c == '\t'; }
+bool Blanc(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Sans_Blancs_Devant(std::string_view t) {
     std::size_t i = 0;
-    while (i < t.size() && Blanc(t[i])) ++i;
+    while (i < t.size() && Blanc(t[i]))
+        ++i;
     return t.substr(i);
 }
 
@@ -119,7 +124,8 @@ std::string_view Sans_Blancs_Devant(std::string_view t) {
 // blank), and T becomes the text after that blank without leading blanks ("" without one).
 double Coordonnee_Suivante(std::string_view& t) {
     std::size_t i = 0;
-    while (i < t.size() && !Blanc(t[i])) ++i;
+    while (i < t.size() && !Blanc(t[i]))
+        ++i;
     if (i == t.size()) {
         t = {};
         return 0.0;
@@ -151,11 +157,13 @@ void Ajuster_Listes(Maillage& M) {
 }
 
 uint32_t Entier_LE(const unsigned char* o) {
-    return static_cast<uint32_t>(o[0]) | static_cast<uint32_t>(o[1]) << 8 | static_cast<uint32_t>(o[2]) << 16 |
-           static_cast<uint32_t>(o[3]) << 24;
+    return static_cast<uint32_t>(o[0]) | static_cast<uint32_t>(o[1]) << 8 |
+           static_cast<uint32_t>(o[2]) << 16 | static_cast<uint32_t>(o[3]) << 24;
 }
 
-double Reel_LE(const unsigned char* o) { return static_cast<double>(std::bit_cast<float>(Entier_LE(o))); }
+double Reel_LE(const unsigned char* o) {
+    return static_cast<double>(std::bit_cast<float>(Entier_LE(o)));
+}
 
 enum class Issue { Complete, Erreur };
 
@@ -163,15 +171,17 @@ enum class Issue { Complete, Erreur };
 // vertices as little-endian floats, two attribute bytes).
 Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, const unsigned char* entete,
                    Maillage& M, std::string& nom, Interface_Utilisateur& Ui) {
-    const std::size_t longueur = static_cast<std::size_t>(
-        std::find(entete, entete + 80, static_cast<unsigned char>(0)) - entete);
+    const std::size_t longueur =
+        static_cast<std::size_t>(std::find(entete, entete + 80, static_cast<unsigned char>(0)) - entete);
     const std::string_view texte(reinterpret_cast<const char*>(entete), longueur);
     if (Contient(texte, "solid")) nom = Nom_Solide_STL(texte);
     if (static_cast<int64_t>(M.NbFacettes) + nombre > Facettes_Maxi ||
-        static_cast<int64_t>(M.NbSommets) + 3 * static_cast<int64_t>(nombre) > std::numeric_limits<int32_t>::max()) {
+        static_cast<int64_t>(M.NbSommets) + 3 * static_cast<int64_t>(nombre) >
+            std::numeric_limits<int32_t>::max()) {
         Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                       "Fichier STL trop grand : " + std::to_string(nombre) + " facettes dépassent la limite de " +
-                           std::to_string(Facettes_Maxi) + " (" + Fichier + ")");
+                       "Fichier STL trop grand : " + std::to_string(nombre) +
+                           " facettes dépassent la limite de " + std::to_string(Facettes_Maxi) + " (" +
+                           Fichier + ")");
         return Issue::Erreur;
     }
     M.Normales.reserve(M.Normales.size() + nombre);
@@ -193,7 +203,8 @@ Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, co
         for (std::size_t k = 0; k < voulu; ++k) {
             const unsigned char* o = tampon.data() + 50 * k;
             double v[12];
-            for (int c = 0; c < 12; ++c) v[c] = Reel_LE(o + 4 * c);
+            for (int c = 0; c < 12; ++c)
+                v[c] = Reel_LE(o + 4 * c);
             if (!std::all_of(v, v + 12, [](double x) { return std::isfinite(x); })) {
                 Erreur_Lecture(Ui, Erreur_STL_Non_Fini,
                                "Coordonnée non numérique dans la facette " + std::to_string(lues + k + 1) +
@@ -224,7 +235,8 @@ Issue Lire_Ascii(std::FILE* f, const std::string& Fichier, uint64_t taille, Mail
         if (lecteur.Erreur()) {
             Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
         } else {
-            Erreur_Lecture(Ui, Erreur_STL_Coupe, "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
+            Erreur_Lecture(Ui, Erreur_STL_Coupe,
+                           "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
         }
         return Issue::Erreur;
     };
@@ -236,8 +248,8 @@ Issue Lire_Ascii(std::FILE* f, const std::string& Fichier, uint64_t taille, Mail
         if (Contient(ligne, "facet normal")) {
             if (M.NbFacettes >= Facettes_Maxi) {
                 Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                               "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) + " facettes (" +
-                                   Fichier + ")");
+                               "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
+                                   " facettes (" + Fichier + ")");
                 return Issue::Erreur;
             }
             Lire_Vecteur_STL(ligne, v);
@@ -248,8 +260,8 @@ Issue Lire_Ascii(std::FILE* f, const std::string& Fichier, uint64_t taille, Mail
         if (Contient(ligne, "outer loop")) {
             if (M.NbSommets > std::numeric_limits<int32_t>::max() - 3) {
                 Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                               "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) + " facettes (" +
-                                   Fichier + ")");
+                               "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
+                                   " facettes (" + Fichier + ")");
                 return Issue::Erreur;
             }
             for (int k = 0; k < 3; ++k) {
@@ -265,9 +277,10 @@ Issue Lire_Ascii(std::FILE* f, const std::string& Fichier, uint64_t taille, Mail
         return Issue::Erreur;
     }
     if (M.NbSommets != 3 * M.NbFacettes) {
-        Erreur_Lecture(Ui, Erreur_STL_Comptes,
-                       "Fichier STL incohérent : les lignes facet normal et outer loop ne vont pas par paires (" +
-                           Fichier + ")");
+        Erreur_Lecture(
+            Ui, Erreur_STL_Comptes,
+            "Fichier STL incohérent : les lignes facet normal et outer loop ne vont pas par paires (" +
+                Fichier + ")");
         return Issue::Erreur;
     }
     return Issue::Complete;
@@ -302,7 +315,8 @@ bool Lire_Vecteur_STL(std::string_view Ligne, Vecteur& V) {
     return true;
 }
 
-std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log, Interface_Utilisateur& Ui) {
+std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
+                     Interface_Utilisateur& Ui) {
     if (Trace) Log.Ecrit_Log("CHARGEMENT DE " + Fichier, Journal::Voyant_Neutre);
     if (!Fichier_Existe(Fichier)) {
         Log.Ecrit_Log("ATTENTION FICHIER STL INEXISTANT !!!", Journal::Voyant_Neutre);
@@ -330,16 +344,17 @@ std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journa
         binaire = taille == 84 + 50 * static_cast<uint64_t>(Entier_LE(entete.data() + 80));
         if (!binaire) std::rewind(f.get());
     }
-    const Issue issue = binaire ? Lire_Binaire(f.get(), Fichier, Entier_LE(entete.data() + 80), entete.data(), M,
-                                               nom, Ui)
-                                : Lire_Ascii(f.get(), Fichier, taille, M, nom, Ui);
+    const Issue issue =
+        binaire ? Lire_Binaire(f.get(), Fichier, Entier_LE(entete.data() + 80), entete.data(), M, nom, Ui)
+                : Lire_Ascii(f.get(), Fichier, taille, M, nom, Ui);
     f.reset();
     if (issue == Issue::Erreur) {
         Garder_Facettes_Completes(M);
         M.Version = Nouvelle_Version_Maillage();
         return nom;
     }
-    if (Trace) Log.Ecrit_Log("Maillage de " + std::to_string(M.NbFacettes) + " Facettes", Journal::Voyant_Neutre);
+    if (Trace)
+        Log.Ecrit_Log("Maillage de " + std::to_string(M.NbFacettes) + " Facettes", Journal::Voyant_Neutre);
     return nom;
 }
 
@@ -355,7 +370,8 @@ Boite_Orientee Boite_Maillage(const Maillage& M, Journal& Log) {
         mini = {std::min(mini.X, p.X), std::min(mini.Y, p.Y), std::min(mini.Z, p.Z)};
         maxi = {std::max(maxi.X, p.X), std::max(maxi.Y, p.Y), std::max(maxi.Z, p.Z)};
     }
-    b.Demi_Longueurs = {std::fabs(maxi.X - mini.X) / 2, std::fabs(maxi.Y - mini.Y) / 2, std::fabs(maxi.Z - mini.Z) / 2};
+    b.Demi_Longueurs = {std::fabs(maxi.X - mini.X) / 2, std::fabs(maxi.Y - mini.Y) / 2,
+                        std::fabs(maxi.Z - mini.Z) / 2};
     b.Centre = {(maxi.X + mini.X) / 2, (maxi.Y + mini.Y) / 2, (maxi.Z + mini.Z) / 2};
     return b;
 }
@@ -368,7 +384,8 @@ void Diviser_Boite(Boite& B, Element_Machine& Element, bool Repartir, int16_t Pa
     zero.Parent = 0.0f;
     boites.resize(boites.size() + 8, zero);
     B.NbEnfants = 8;
-    for (int k = 0; k < 8; ++k) B.Enfants[static_cast<std::size_t>(k)] = static_cast<float>(f + k);
+    for (int k = 0; k < 8; ++k)
+        B.Enfants[static_cast<std::size_t>(k)] = static_cast<float>(f + k);
 
     // Signs (sx, sy, sz) of child k: sx changes slowest.
     const Vecteur& C = B.Volume.Centre;
@@ -379,8 +396,8 @@ void Diviser_Boite(Boite& B, Element_Machine& Element, bool Repartir, int16_t Pa
         Boite& e = boites[f + static_cast<std::size_t>(k)];
         e.Volume.Axes = A;
         e.Volume.Demi_Longueurs = {h[0] / 2, h[1] / 2, h[2] / 2};
-        e.Volume.Centre = Translater(Translater(Translater(C, A[0], sx * (h[0] / 2)), A[1], sy * (h[1] / 2)), A[2],
-                                     sz * (h[2] / 2));
+        e.Volume.Centre = Translater(Translater(Translater(C, A[0], sx * (h[0] / 2)), A[1], sy * (h[1] / 2)),
+                                     A[2], sz * (h[2] / 2));
         e.Parent = static_cast<float>(Parent);
         e.NbEnfants = 0;
         e.NbFacettes = 0;
@@ -397,13 +414,14 @@ void Diviser_Boite(Boite& B, Element_Machine& Element, bool Repartir, int16_t Pa
     std::array<double, 8 * 3> centres{};
     for (int k = 0; k < 8; ++k)
         for (int a = 0; a < 3; ++a)
-            centres[static_cast<std::size_t>(3 * k + a)] =
-                Produit_Scalaire(A[static_cast<std::size_t>(a)], boites[f + static_cast<std::size_t>(k)].Volume.Centre);
+            centres[static_cast<std::size_t>(3 * k + a)] = Produit_Scalaire(
+                A[static_cast<std::size_t>(a)], boites[f + static_cast<std::size_t>(k)].Volume.Centre);
     const std::array<double, 3> demi = boites[f].Volume.Demi_Longueurs;
     for (std::size_t t = 0; t < nb; ++t) {
         const Facette tri{m.Sommets[3 * t], m.Sommets[3 * t + 1], m.Sommets[3 * t + 2]};
         std::array<std::pair<double, double>, 3> proj;
-        for (int a = 0; a < 3; ++a) proj[static_cast<std::size_t>(a)] = Projection_Triangle(A[static_cast<std::size_t>(a)], tri);
+        for (int a = 0; a < 3; ++a)
+            proj[static_cast<std::size_t>(a)] = Projection_Triangle(A[static_cast<std::size_t>(a)], tri);
         for (int k = 0; k < 8; ++k) {
             bool separe = false;
             for (std::size_t a = 0; a < 3 && !separe; ++a) {

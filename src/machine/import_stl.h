@@ -14,11 +14,11 @@
 namespace halvex {
 
 // Numbers shown after "Error #" in the title of the read-error message box.
-inline constexpr int Erreur_STL_Coupe = 1;       // the file ends inside a facet
-inline constexpr int Erreur_STL_Illisible = 2;   // the system could not read the file
-inline constexpr int Erreur_STL_Comptes = 3;     // "facet normal" and "outer loop" counts differ
-inline constexpr int Erreur_STL_Non_Fini = 4;    // binary file: a coordinate is not a finite number
-inline constexpr int Erreur_STL_Trop_Grand = 5;  // more facets than the 32-bit counts hold
+inline constexpr int Erreur_STL_Coupe = 1;      // the file ends inside a facet
+inline constexpr int Erreur_STL_Illisible = 2;  // the system could not read the file
+inline constexpr int Erreur_STL_Comptes = 3;    // "facet normal" and "outer loop" counts differ
+inline constexpr int Erreur_STL_Non_Fini = 4;   // binary file: a coordinate is not a finite number
+inline constexpr int Erreur_STL_Trop_Grand = 5; // more facets than the 32-bit counts hold
 
 // Reads the STL file `Fichier` (full path) and appends its facets to `M` (callers empty it
 // first with Vider_Maillage); returns the solid name found ("" when none). Log lines go to
@@ -30,7 +30,8 @@ inline constexpr int Erreur_STL_Trop_Grand = 5;  // more facets than the 32-bit 
 // A file whose size is exactly 84 + 50 n, n the little-endian 32-bit count at byte 80, is
 // read as binary STL (even when its header starts with "solid"); its name comes from the
 // header text (up to the first NUL) by the rule of the ASCII "solid" line.
-std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log, Interface_Utilisateur& Ui);
+std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
+                     Interface_Utilisateur& Ui);
 
 // Reads a normal (text after the last "l" of a line holding "normal") or a vertex (text
 // after the last "x" of a line holding "vertex"; this wins when both occur) into `V`;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "collision/cache_collision.h"
 #include "geometry/types.h"
 #include "kinematics/placement.h"
 #include "machine/arbre_outils.h"
@@ -66,6 +67,8 @@ struct Simulateur {
     std::vector<Vecteur> Trajet_Outil{Vecteur{}}; // recorded points, then one spare slot
     std::vector<Facette> Facettes_Piece_Monde;
     std::vector<Facette> Facettes_Element_Monde;
+    // Facet trees of the two partitions and scratch storage of the collision check.
+    Cache_Collision Acceleration_Collision;
 
     // Files.
     std::string Dossier_Programme; // holds Halvex.ini and Machine_def/

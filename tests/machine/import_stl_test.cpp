@@ -36,22 +36,26 @@ std::string Texte_Ascii(const std::vector<Facette>& f, const std::string& fin = 
         return "vertex " + Texte_Decimal(p.X) + " " + Texte_Decimal(p.Y) + " " + Texte_Decimal(p.Z) + fin;
     };
     for (const auto& x : f)
-        t += "facet normal 0 0 1" + fin + "outer loop" + fin + v(x.Sommet1) + v(x.Sommet2) + v(x.Sommet3) + "endloop" +
-             fin + "endfacet" + fin;
+        t += "facet normal 0 0 1" + fin + "outer loop" + fin + v(x.Sommet1) + v(x.Sommet2) + v(x.Sommet3) +
+             "endloop" + fin + "endfacet" + fin;
     return t + "endsolid essai" + fin;
 }
 
 void Ajouter_LE(std::string& s, uint32_t v) {
-    for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    for (int k = 0; k < 4; ++k)
+        s.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
 }
-void Ajouter_Reel(std::string& s, double v) { Ajouter_LE(s, std::bit_cast<uint32_t>(static_cast<float>(v))); }
+void Ajouter_Reel(std::string& s, double v) {
+    Ajouter_LE(s, std::bit_cast<uint32_t>(static_cast<float>(v)));
+}
 
 std::string Texte_Binaire(const std::string& entete, const std::vector<Facette>& f) {
     std::string s = entete;
     s.resize(80, '\0');
     Ajouter_LE(s, static_cast<uint32_t>(f.size()));
     for (const auto& x : f) {
-        for (double c : {0.0, 0.0, 1.0}) Ajouter_Reel(s, c);
+        for (double c : {0.0, 0.0, 1.0})
+            Ajouter_Reel(s, c);
         for (const Vecteur* p : {&x.Sommet1, &x.Sommet2, &x.Sommet3}) {
             Ajouter_Reel(s, p->X);
             Ajouter_Reel(s, p->Y);
@@ -83,7 +87,9 @@ double Simple(double x) {
     volatile float r = static_cast<float>(x);
     return r;
 }
-Vecteur Arrondi_Simple(const Vecteur& v) { return {Simple(v.X), Simple(v.Y), Simple(v.Z)}; }
+Vecteur Arrondi_Simple(const Vecteur& v) {
+    return {Simple(v.X), Simple(v.Y), Simple(v.Z)};
+}
 
 struct Lecture {
     Maillage m;
@@ -131,12 +137,13 @@ TEST(LireSTL, FichiersAscii) {
     };
     const std::vector<Cas> cas = {
         {"neuf lignes", Neuf_Lignes, 1, "part"},
-        {"endsolid remplace le nom", "solid part\n" + std::string(Neuf_Lignes).substr(11) + "endsolid other\n", 1,
-         "other"},
+        {"endsolid remplace le nom",
+         "solid part\n" + std::string(Neuf_Lignes).substr(11) + "endsolid other\n", 1, "other"},
         {"solid seul", "solid\nendsolid\n", 0, ""},
         {"tabulation et blancs autour du nom", "\t solid\t  mon nom  \r\n", 0, "mon nom"},
-        {"mots-clés en capitales", "SOLID A\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 0 0 0\nVERTEX 1 0 0\n"
-                                   "VERTEX 0 1 0\nENDLOOP\nENDFACET\nENDSOLID A\n",
+        {"mots-clés en capitales",
+         "SOLID A\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 0 0 0\nVERTEX 1 0 0\n"
+         "VERTEX 0 1 0\nENDLOOP\nENDFACET\nENDSOLID A\n",
          0, ""},
         {"fins de ligne CR LF", Texte_Ascii(Facettes_Graine(1, 3, 10), "\r\n"), 3, "essai"},
         {"fins de ligne CR seul", Texte_Ascii(Facettes_Graine(2, 3, 10), "\r"), 3, "essai"},
@@ -152,8 +159,9 @@ TEST(LireSTL, FichiersAscii) {
         EXPECT_EQ(l.m.NbFacettes, c.facettes);
         EXPECT_EQ(l.m.NbSommets, 3 * c.facettes);
         EXPECT_EQ(l.m.Sommets.size(), 3u * static_cast<std::size_t>(c.facettes));
-        EXPECT_EQ(l.j.lignes, (std::vector<std::string>{"CHARGEMENT DE " + chemin,
-                                                        "Maillage de " + std::to_string(c.facettes) + " Facettes"}));
+        EXPECT_EQ(l.j.lignes,
+                  (std::vector<std::string>{"CHARGEMENT DE " + chemin,
+                                            "Maillage de " + std::to_string(c.facettes) + " Facettes"}));
         EXPECT_TRUE(l.ui.Boites.empty());
     }
 }
@@ -168,7 +176,8 @@ TEST(LireSTL, NeufLignesDonnentLaFacette) {
 
 TEST(LireSTL, LigneDeSommetSansLeMotRepeteLeVecteurPrecedent) {
     test::Dossier_Temporaire d;
-    Lecture l(d.Ecrire("a.stl", "facet normal 0 0 1\nouter loop\nvertex 4 5 6\n  7 8 9\nvertex 1 1 1\nendloop\n"));
+    Lecture l(
+        d.Ecrire("a.stl", "facet normal 0 0 1\nouter loop\nvertex 4 5 6\n  7 8 9\nvertex 1 1 1\nendloop\n"));
     ASSERT_EQ(l.m.NbFacettes, 1);
     EXPECT_EQ(l.m.Sommets, (std::vector<Vecteur>{{4, 5, 6}, {4, 5, 6}, {1, 1, 1}}));
 }
@@ -219,9 +228,11 @@ TEST(LireSTL, ErreursDeLecture) {
     const std::vector<Cas> cas = {
         {"coupé après facet normal", "solid a\n" + std::string(Neuf_Lignes).substr(11) + "facet normal 0 0 1",
          Erreur_STL_Coupe, 1, "part"},
-        {"coupé dans les sommets", std::string(Neuf_Lignes) + "solid b\nfacet normal 0 0 1\nouter loop\nvertex 1 1 1\n",
+        {"coupé dans les sommets",
+         std::string(Neuf_Lignes) + "solid b\nfacet normal 0 0 1\nouter loop\nvertex 1 1 1\n",
          Erreur_STL_Coupe, 1, "b"},
-        {"facet normal sans outer loop", deux + "facet normal 0 0 1\nendfacet\n", Erreur_STL_Comptes, 2, "part"},
+        {"facet normal sans outer loop", deux + "facet normal 0 0 1\nendfacet\n", Erreur_STL_Comptes, 2,
+         "part"},
         {"outer loop sans facet normal", deux + "outer loop\nvertex 1 1 1\nvertex 1 1 1\nvertex 1 1 1\n",
          Erreur_STL_Comptes, 2, "part"},
     };
@@ -280,7 +291,8 @@ TEST(LireSTL, BinaireReconnuParSaTaille) {
             EXPECT_EQ(l.m.Sommets[3 * t + 2], dernier);
             EXPECT_EQ(l.m.Normales[t], (Vecteur{0, 0, 1}));
         }
-        EXPECT_EQ(l.j.lignes, (std::vector<std::string>{"CHARGEMENT DE " + chemin, "Maillage de 7 Facettes"}));
+        EXPECT_EQ(l.j.lignes,
+                  (std::vector<std::string>{"CHARGEMENT DE " + chemin, "Maillage de 7 Facettes"}));
         EXPECT_TRUE(l.ui.Boites.empty());
     }
 }
@@ -333,8 +345,8 @@ TEST(LireSTL, FichiersReels) {
         int32_t facettes;
         std::string solide;
     };
-    for (const Cas& c : std::vector<Cas>{{"trimesh_multibody.stl", 32, "bodyA"},
-                                         {"assimp_sphereWithHole.stl", 285, ""}}) {
+    for (const Cas& c :
+         std::vector<Cas>{{"trimesh_multibody.stl", 32, "bodyA"}, {"assimp_sphereWithHole.stl", 285, ""}}) {
         SCOPED_TRACE(c.fichier);
         const std::string chemin = std::string(HALVEX_FIXTURES) + "/stl/" + c.fichier;
         Lecture l(chemin);
@@ -404,7 +416,8 @@ TEST(Partition, NumerotationEtJournal) {
     EXPECT_GT(e.Boites[8].Volume.Centre.X, r.Centre.X);
     EXPECT_GT(e.Boites[8].Volume.Centre.Y, r.Centre.Y);
     EXPECT_GT(e.Boites[8].Volume.Centre.Z, r.Centre.Z);
-    EXPECT_EQ(e.Boites[2].Volume.Centre.Z, e.Boites[1].Volume.Centre.Z + r.Demi_Longueurs[2]); // sz changes fastest
+    EXPECT_EQ(e.Boites[2].Volume.Centre.Z,
+              e.Boites[1].Volume.Centre.Z + r.Demi_Longueurs[2]); // sz changes fastest
     EXPECT_EQ(e.Boite_Englobante.Centre, r.Centre);
 
     // Every leaf holds, in mesh order, exactly the facets that meet it; the log reports
@@ -421,9 +434,10 @@ TEST(Partition, NumerotationEtJournal) {
                 if (Intersection_Triangle_Boite(x, b.Volume)) dedans.push_back(x);
             ASSERT_EQ(b.Facettes.size(), dedans.size());
             EXPECT_EQ(b.NbFacettes, static_cast<int32_t>(dedans.size()));
-            for (std::size_t t = 0; t < dedans.size(); ++t) EXPECT_EQ(b.Facettes[t].Sommet2, dedans[t].Sommet2);
-            attendu.push_back("Boite fille " + std::to_string(c) + " contenance" + std::to_string(dedans.size()) +
-                              " facettes");
+            for (std::size_t t = 0; t < dedans.size(); ++t)
+                EXPECT_EQ(b.Facettes[t].Sommet2, dedans[t].Sommet2);
+            attendu.push_back("Boite fille " + std::to_string(c) + " contenance" +
+                              std::to_string(dedans.size()) + " facettes");
             copies += static_cast<int>(dedans.size());
         }
     }

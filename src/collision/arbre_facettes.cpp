@@ -1,0 +1,274 @@
+// Facet trees of partition boxes and their exact pairwise facet test.
+//
+// A pair of facets is skipped only when their world bounding boxes are apart by more than
+// a margin within which Intersection_Triangle_Triangle may still answer True for facets
+// that do not touch: it takes facets whose planes are within 1/1000 (sine) of parallel as
+// coplanar once one crosses the other's plane, which admits a gap of up to 1/1000 of the
+// longer facet; rounding adds a little, covered by an absolute margin. Slivers, whose
+// plane is ill-defined, are never skipped.
+#include "collision/arbre_facettes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/fonction.h"
+#include "geometry/intersection.h"
+
+namespace halvex {
+
+namespace {
+
+// Gap admitted by the near-parallel rule, per unit of facet length (1/1000, rounded up).
+constexpr double Tolerance_Parallele = 0.0011;
+// A facet is a sliver when its height is under this fraction of its longest edge.
+constexpr double Rapport_Mince = 1e-3;
+constexpr int Facettes_Par_Feuille = 4;
+
+double Diametre(const Facette& f, double& aire2) {
+    const Vecteur e0 = Soustraire(f.Sommet2, f.Sommet1), e1 = Soustraire(f.Sommet3, f.Sommet1),
+                  e2 = Soustraire(f.Sommet3, f.Sommet2);
+    const double l2 =
+        std::max({Produit_Scalaire(e0, e0), Produit_Scalaire(e1, e1), Produit_Scalaire(e2, e2)});
+    const Vecteur n = Produit_Vectoriel(e0, e1);
+    aire2 = Produit_Scalaire(n, n); // (twice the area)^2
+    return std::sqrt(l2);
+}
+
+Vecteur Centre_Facette(const Facette& f) {
+    return {(f.Sommet1.X + f.Sommet2.X + f.Sommet3.X) / 3, (f.Sommet1.Y + f.Sommet2.Y + f.Sommet3.Y) / 3,
+            (f.Sommet1.Z + f.Sommet2.Z + f.Sommet3.Z) / 3};
+}
+
+double Composante(const Vecteur& v, int a) {
+    return a == 0 ? v.X : (a == 1 ? v.Y : v.Z);
+}
+
+// Centre (c[0..2]) and half extents (c[3..5]) of two boxes: do they come within `marge`?
+bool Proches(const double* a, const double* b, double marge) {
+    return std::fabs(a[0] - b[0]) <= a[3] + b[3] + marge && std::fabs(a[1] - b[1]) <= a[4] + b[4] + marge &&
+           std::fabs(a[2] - b[2]) <= a[5] + b[5] + marge;
+}
+
+void Boite_Facette(const Facette& f, double* b) {
+    const double mx = std::min({f.Sommet1.X, f.Sommet2.X, f.Sommet3.X}),
+                 Mx = std::max({f.Sommet1.X, f.Sommet2.X, f.Sommet3.X});
+    const double my = std::min({f.Sommet1.Y, f.Sommet2.Y, f.Sommet3.Y}),
+                 My = std::max({f.Sommet1.Y, f.Sommet2.Y, f.Sommet3.Y});
+    const double mz = std::min({f.Sommet1.Z, f.Sommet2.Z, f.Sommet3.Z}),
+                 Mz = std::max({f.Sommet1.Z, f.Sommet2.Z, f.Sommet3.Z});
+    b[0] = (mx + Mx) / 2;
+    b[1] = (my + My) / 2;
+    b[2] = (mz + Mz) / 2;
+    b[3] = (Mx - mx) / 2;
+    b[4] = (My - my) / 2;
+    b[5] = (Mz - mz) / 2;
+}
+
+} // namespace
+
+Placement_Rigide Placement_Depuis(const Matrice4& M) {
+    Placement_Rigide p;
+    Placement_Depuis_Matrice(M, p.R, p.t);
+    // A rotation keeps lengths; any other map is bounded by its Frobenius norm.
+    double ecart = 0.0, frobenius = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double d = p.R[i][0] * p.R[j][0] + p.R[i][1] * p.R[j][1] + p.R[i][2] * p.R[j][2];
+            ecart = std::max(ecart, std::fabs(d - (i == j ? 1.0 : 0.0)));
+            frobenius += p.R[i][j] * p.R[i][j];
+        }
+    p.Echelle = ecart < 1e-9 ? 1.0 + 1e-9 : std::sqrt(frobenius);
+    return p;
+}
+
+void Arbre_Facettes::Construire(const std::vector<Facette>& source, std::size_t nombre) {
+    nombre = std::min(nombre, source.size());
+    noeuds_.clear();
+    facettes_.clear();
+    diametres_.clear();
+    std::vector<double> diametres(nombre);
+    std::vector<uint32_t> reguliers, minces;
+    for (std::size_t k = 0; k < nombre; ++k) {
+        double aire2 = 0.0;
+        diametres[k] = Diametre(source[k], aire2);
+        const double l2 = diametres[k] * diametres[k];
+        // height / longest edge = aire2^(1/2) / l2
+        if (aire2 <= Rapport_Mince * Rapport_Mince * l2 * l2 || !std::isfinite(aire2))
+            minces.push_back(static_cast<uint32_t>(k));
+        else
+            reguliers.push_back(static_cast<uint32_t>(k));
+    }
+    reguliers_ = reguliers.size();
+    if (!reguliers.empty()) {
+        noeuds_.reserve(2 * reguliers.size() / Facettes_Par_Feuille + 2);
+        Construire_Noeuds(reguliers, source, diametres);
+    }
+    facettes_.reserve(nombre);
+    diametres_.reserve(nombre);
+    for (uint32_t k : reguliers) {
+        facettes_.push_back(source[k]);
+        diametres_.push_back(diametres[k]);
+    }
+    for (uint32_t k : minces) {
+        facettes_.push_back(source[k]);
+        diametres_.push_back(diametres[k]);
+    }
+    monde_.assign(facettes_.size(), Facette{});
+    epoque_facette_.assign(facettes_.size(), 0);
+    boites_monde_.assign(6 * noeuds_.size(), 0.0);
+    epoque_noeud_.assign(noeuds_.size(), 0);
+}
+
+// Median splits along the widest spread of facet centres. Node 0 is the root; a node's
+// two children are allocated together. Splitting only permutes `ordre` inside the range
+// being split, so once done `ordre` is the tree order that the leaves' ranges index.
+void Arbre_Facettes::Construire_Noeuds(std::vector<uint32_t>& ordre, const std::vector<Facette>& source,
+                                       const std::vector<double>& diametres) {
+    struct Tache {
+        int32_t noeud;
+        std::size_t debut, fin;
+    };
+    noeuds_.emplace_back();
+    std::vector<Tache> taches{{0, 0, ordre.size()}};
+    while (!taches.empty()) {
+        const Tache t = taches.back();
+        taches.pop_back();
+        Noeud n{};
+        for (int a = 0; a < 3; ++a) {
+            n.Min[a] = 1e300;
+            n.Max[a] = -1e300;
+        }
+        double cmin[3] = {1e300, 1e300, 1e300}, cmax[3] = {-1e300, -1e300, -1e300};
+        n.Diametre = 0.0;
+        for (std::size_t i = t.debut; i < t.fin; ++i) {
+            const Facette& f = source[ordre[i]];
+            for (const Vecteur* p : {&f.Sommet1, &f.Sommet2, &f.Sommet3})
+                for (int a = 0; a < 3; ++a) {
+                    n.Min[a] = std::min(n.Min[a], Composante(*p, a));
+                    n.Max[a] = std::max(n.Max[a], Composante(*p, a));
+                }
+            const Vecteur c = Centre_Facette(f);
+            for (int a = 0; a < 3; ++a) {
+                cmin[a] = std::min(cmin[a], Composante(c, a));
+                cmax[a] = std::max(cmax[a], Composante(c, a));
+            }
+            n.Diametre = std::max(n.Diametre, diametres[ordre[i]]);
+        }
+        n.Gauche = -1;
+        n.Debut = static_cast<int32_t>(t.debut);
+        n.Nombre = static_cast<int32_t>(t.fin - t.debut);
+        if (t.fin - t.debut > static_cast<std::size_t>(Facettes_Par_Feuille)) {
+            int axe = 0;
+            for (int a = 1; a < 3; ++a)
+                if (cmax[a] - cmin[a] > cmax[axe] - cmin[axe]) axe = a;
+            const std::size_t milieu = (t.debut + t.fin) / 2;
+            std::nth_element(ordre.begin() + static_cast<std::ptrdiff_t>(t.debut),
+                             ordre.begin() + static_cast<std::ptrdiff_t>(milieu),
+                             ordre.begin() + static_cast<std::ptrdiff_t>(t.fin), [&](uint32_t x, uint32_t y) {
+                                 return Composante(Centre_Facette(source[x]), axe) <
+                                        Composante(Centre_Facette(source[y]), axe);
+                             });
+            n.Gauche = static_cast<int32_t>(noeuds_.size());
+            noeuds_.emplace_back();
+            noeuds_.emplace_back();
+            taches.push_back({n.Gauche + 1, milieu, t.fin});
+            taches.push_back({n.Gauche, t.debut, milieu});
+        }
+        noeuds_[static_cast<std::size_t>(t.noeud)] = n;
+    }
+}
+
+void Arbre_Facettes::Oublier() {
+    std::fill(epoque_facette_.begin(), epoque_facette_.end(), 0u);
+    std::fill(epoque_noeud_.begin(), epoque_noeud_.end(), 0u);
+}
+
+const Facette& Arbre_Facettes::Monde(std::size_t k, const Placement_Rigide& P, uint32_t epoque) {
+    if (epoque_facette_[k] != epoque) {
+        const Facette& f = facettes_[k];
+        monde_[k] = {Transforme_Point_3x3(P.R, P.t, f.Sommet1), Transforme_Point_3x3(P.R, P.t, f.Sommet2),
+                     Transforme_Point_3x3(P.R, P.t, f.Sommet3)};
+        epoque_facette_[k] = epoque;
+    }
+    return monde_[k];
+}
+
+const double* Arbre_Facettes::Boite_Monde(int32_t i, const Placement_Rigide& P, uint32_t epoque) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    double* b = boites_monde_.data() + 6 * k;
+    if (epoque_noeud_[k] != epoque) {
+        const Noeud& n = noeuds_[k];
+        const Vecteur c{(n.Min[0] + n.Max[0]) / 2, (n.Min[1] + n.Max[1]) / 2, (n.Min[2] + n.Max[2]) / 2};
+        const double h[3] = {(n.Max[0] - n.Min[0]) / 2, (n.Max[1] - n.Min[1]) / 2, (n.Max[2] - n.Min[2]) / 2};
+        const Vecteur w = Transforme_Point_3x3(P.R, P.t, c);
+        b[0] = w.X;
+        b[1] = w.Y;
+        b[2] = w.Z;
+        for (int j = 0; j < 3; ++j)
+            b[3 + j] =
+                std::fabs(P.R[0][j]) * h[0] + std::fabs(P.R[1][j]) * h[1] + std::fabs(P.R[2][j]) * h[2];
+        epoque_noeud_[k] = epoque;
+    }
+    return b;
+}
+
+bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facettes& e,
+                      const Placement_Rigide& Pe, uint32_t epoque, double marge,
+                      std::vector<std::pair<int32_t, int32_t>>& pile) {
+    auto paire = [&](std::size_t a, std::size_t b, bool filtrer) {
+        const Facette& fa = p.Monde(a, Pp, epoque);
+        const Facette& fb = e.Monde(b, Pe, epoque);
+        if (filtrer) {
+            double ba[6], bb[6];
+            Boite_Facette(fa, ba);
+            Boite_Facette(fb, bb);
+            const double m =
+                Tolerance_Parallele * (p.diametres_[a] * Pp.Echelle + e.diametres_[b] * Pe.Echelle) + marge;
+            if (!Proches(ba, bb, m)) return false;
+        }
+        return Intersection_Triangle_Triangle(fa, fb);
+    };
+
+    if (p.reguliers_ > 0 && e.reguliers_ > 0) {
+        pile.clear();
+        pile.emplace_back(0, 0);
+        while (!pile.empty()) {
+            const auto [a, b] = pile.back();
+            pile.pop_back();
+            const Arbre_Facettes::Noeud& na = p.noeuds_[static_cast<std::size_t>(a)];
+            const Arbre_Facettes::Noeud& nb = e.noeuds_[static_cast<std::size_t>(b)];
+            const double* ba = p.Boite_Monde(a, Pp, epoque);
+            const double* bb = e.Boite_Monde(b, Pe, epoque);
+            const double m =
+                Tolerance_Parallele * (na.Diametre * Pp.Echelle + nb.Diametre * Pe.Echelle) + marge;
+            if (!Proches(ba, bb, m)) continue;
+            if (na.Gauche < 0 && nb.Gauche < 0) {
+                for (int32_t i = na.Debut; i < na.Debut + na.Nombre; ++i)
+                    for (int32_t j = nb.Debut; j < nb.Debut + nb.Nombre; ++j)
+                        if (paire(static_cast<std::size_t>(i), static_cast<std::size_t>(j), true))
+                            return true;
+                continue;
+            }
+            const bool ouvrir_a =
+                nb.Gauche < 0 || (na.Gauche >= 0 && ba[3] + ba[4] + ba[5] >= bb[3] + bb[4] + bb[5]);
+            if (ouvrir_a) {
+                pile.emplace_back(na.Gauche + 1, b);
+                pile.emplace_back(na.Gauche, b);
+            } else {
+                pile.emplace_back(a, nb.Gauche + 1);
+                pile.emplace_back(a, nb.Gauche);
+            }
+        }
+    }
+    // Slivers of the piece against every facet of the element, then the piece's regular
+    // facets against the element's slivers.
+    for (std::size_t i = p.reguliers_; i < p.facettes_.size(); ++i)
+        for (std::size_t j = 0; j < e.facettes_.size(); ++j)
+            if (paire(i, j, false)) return true;
+    for (std::size_t i = 0; i < p.reguliers_; ++i)
+        for (std::size_t j = e.reguliers_; j < e.facettes_.size(); ++j)
+            if (paire(i, j, false)) return true;
+    return false;
+}
+
+} // namespace halvex

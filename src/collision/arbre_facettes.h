@@ -1,0 +1,72 @@
+// A bounding-box tree over the facets of one partition box (element coordinates), and the
+// exact "does any facet of one placed box meet any facet of the other" test that uses it.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "geometry/types.h"
+#include "kinematics/transformation.h"
+
+namespace halvex {
+
+// A placement fixed for one check: a point p of the element is at
+// Transforme_Point_3x3(R, t, p) in machine coordinates.
+struct Placement_Rigide {
+    Matrice3 R{};
+    Vecteur t;
+    // Bound on how much the placement stretches a length (1 for a rotation).
+    double Echelle = 1.0;
+};
+Placement_Rigide Placement_Depuis(const Matrice4& M);
+
+// The facets of one box sorted into a tree of axis-aligned boxes (leaves of at most four
+// facets). Slivers (height under 1/1000 of the longest edge, points and segments
+// included) stay out of the tree: the triangle test can report such a facet as touching a
+// coplanar facet at any distance, so they are tested against every facet of the other box.
+// World forms of facets and tree boxes are computed once per check, on first use, into
+// storage kept from one check to the next.
+class Arbre_Facettes {
+  public:
+    void Construire(const std::vector<Facette>& facettes, std::size_t nombre);
+    std::size_t Nombre_Facettes() const { return facettes_.size(); }
+    // Forgets the world forms computed under every check number (when the numbers wrap).
+    void Oublier();
+
+  private:
+    friend bool Collision_Arbres(Arbre_Facettes&, const Placement_Rigide&, Arbre_Facettes&,
+                                 const Placement_Rigide&, uint32_t, double,
+                                 std::vector<std::pair<int32_t, int32_t>>&);
+    struct Noeud {
+        double Min[3], Max[3];
+        double Diametre; // longest edge of the facets below
+        int32_t Gauche;  // first of the two children (the second follows it); -1 for a leaf
+        int32_t Debut, Nombre;
+    };
+    void Construire_Noeuds(std::vector<uint32_t>& ordre, const std::vector<Facette>& source,
+                           const std::vector<double>& diametres);
+    const Facette& Monde(std::size_t k, const Placement_Rigide& P, uint32_t epoque);
+    const double* Boite_Monde(int32_t n, const Placement_Rigide& P, uint32_t epoque);
+
+    std::vector<Noeud> noeuds_;
+    std::vector<Facette> facettes_; // the tree's facets in tree order, then the slivers
+    std::vector<double> diametres_; // longest edge of each facet, same order
+    std::size_t reguliers_ = 0;     // facets in the tree
+    // World forms, valid when their check number is the current one.
+    std::vector<Facette> monde_;
+    std::vector<uint32_t> epoque_facette_;
+    std::vector<double> boites_monde_; // centre and half extents, six per node
+    std::vector<uint32_t> epoque_noeud_;
+};
+
+// True when Intersection_Triangle_Triangle(world facet of `piece`, world facet of
+// `element`) holds for some pair: the answer of the all-pairs test, found by descending
+// both trees. `epoque` numbers the check (world forms computed under it are reused);
+// `marge` is an absolute length above the rounding of world coordinates; `pile` is
+// scratch storage.
+bool Collision_Arbres(Arbre_Facettes& piece, const Placement_Rigide& Pp, Arbre_Facettes& element,
+                      const Placement_Rigide& Pe, uint32_t epoque, double marge,
+                      std::vector<std::pair<int32_t, int32_t>>& pile);
+
+} // namespace halvex

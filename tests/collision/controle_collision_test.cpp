@@ -1,0 +1,448 @@
+// The collision check against a literal walk of the two partitions (answer, display boxes,
+// facet lists) and against the all-pairs answer, plus the floor and early-answer rules.
+#include "collision/controle_collision.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "geometry/fonction.h"
+#include "geometry/intersection.h"
+#include "machine/definition_machine.h"
+#include "machine/import_stl.h"
+#include "test_support.h"
+
+namespace halvex {
+namespace {
+
+constexpr std::size_t Collision = 3; // number of the collision element
+
+// A closed, bumpy sphere-like mesh: (n_lat - 1) * n_lon * 2 facets around the origin.
+Maillage Boule(std::mt19937& g, double rayon, int n_lat, int n_lon, int minces = 0) {
+    std::uniform_real_distribution<double> bruit(0.85, 1.15);
+    std::vector<std::vector<Vecteur>> p(static_cast<std::size_t>(n_lat + 1));
+    for (int i = 0; i <= n_lat; ++i)
+        for (int j = 0; j < n_lon; ++j) {
+            const double th = Pi * i / n_lat, ph = 2 * Pi * j / n_lon, r = rayon * bruit(g);
+            p[static_cast<std::size_t>(i)].push_back(
+                {r * std::sin(th) * std::cos(ph), r * std::sin(th) * std::sin(ph), r * std::cos(th)});
+        }
+    Maillage m;
+    auto ajouter = [&](const Vecteur& a, const Vecteur& b, const Vecteur& c) {
+        m.Normales.push_back(Normale_Triangle(a, b, c));
+        m.Sommets.insert(m.Sommets.end(), {a, b, c});
+    };
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n_lat); ++i)
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n_lon); ++j) {
+            const std::size_t k = (j + 1) % static_cast<std::size_t>(n_lon);
+            if (i > 0) ajouter(p[i][j], p[i + 1][j], p[i][k]);
+            if (i + 1 < static_cast<std::size_t>(n_lat)) ajouter(p[i][k], p[i + 1][j], p[i + 1][k]);
+        }
+    // Degenerate facets on the surface: a point, a segment, a needle.
+    std::uniform_int_distribution<std::size_t> quel(0, m.Sommets.size() - 1);
+    for (int k = 0; k < minces; ++k) {
+        const Vecteur a = m.Sommets[quel(g)], b = m.Sommets[quel(g)];
+        if (k % 3 == 0) ajouter(a, a, a);
+        if (k % 3 == 1) ajouter(a, Milieu(a, b), b);
+        if (k % 3 == 2) ajouter(a, b, Translater(b, {1e-9, 0, 0}, 1));
+    }
+    m.NbFacettes = static_cast<int32_t>(m.Normales.size());
+    m.NbSommets = static_cast<int32_t>(m.Sommets.size());
+    m.Version = Nouvelle_Version_Maillage();
+    return m;
+}
+
+// A machine of four elements: a translation, two turns, then the collision element.
+void Preparer(Simulateur& s, Maillage tete, Maillage piece) {
+    Definition_Machine& m = s.Machine_Courante;
+    m.Elements.assign(4, Element_Machine{});
+    m.Elements[0].Type_axe = Axe_Decalage_Chaine;
+    m.Elements[1].Type_axe = Axe_Rotatif_Chaine;
+    m.Elements[2].Type_axe = Axe_Rotatif_Chaine;
+    m.Elements[Collision].Type_axe = Axe_Fixe;
+    m.Elements[Collision].Maillage = std::move(tete);
+    m.Element_Collision = static_cast<int16_t>(Collision);
+    Journal j;
+    Partitionner_Element(m.Elements[Collision], false, j);
+    s.Piece.Maillage = std::move(piece);
+    s.Piece.Type_axe = Axe_Piece;
+    Partitionner_Element(s.Piece, false, j);
+    s.Piece_Chargee = true;
+    s.Panel.CHK = false;
+    Init_Plan_Grille(s.Grille_Sol, -1000);
+}
+
+Vecteur Direction(std::mt19937& g) {
+    std::normal_distribution<double> n;
+    return Normaliser({n(g), n(g), n(g)});
+}
+
+// Puts the collision element's centre at `distance` from the piece's, turned at random.
+void Poser(Simulateur& s, std::mt19937& g, double distance) {
+    std::uniform_real_distribution<double> angle(-180, 180), petit(-5, 5);
+    auto& e = s.Machine_Courante.Elements;
+    e[0].Origine = Translater({}, Direction(g), distance);
+    e[1].Vecteur_Axe = Direction(g);
+    e[1].Valeur = angle(g);
+    e[2].Vecteur_Axe = Direction(g);
+    e[2].Valeur = angle(g);
+    s.Piece.Origine = {petit(g), petit(g), petit(g)};
+    s.Piece.Vecteur_Axe = Direction(g);
+    s.Piece.Valeur = angle(g);
+}
+
+// ---- The walk exactly as described: world boxes on the fly, every overlapping pair
+// recorded, every leaf pair's facets transformed into the display lists and tested
+// all against all.
+struct Marche_Litterale {
+    const std::vector<Boite>& P;
+    const std::vector<Boite>& E;
+    Matrice3 RP, RE;
+    Vecteur tP, tE;
+    Boite_Orientee montre_P, montre_E;
+    bool enregistre = false;
+    std::vector<Facette>& fP;
+    std::vector<Facette>& fE;
+
+    static Boite_Orientee Monde(const Boite_Orientee& v, const Matrice3& R, const Vecteur& t) {
+        Boite_Orientee w;
+        w.Centre = Transforme_Point_3x3(R, t, v.Centre);
+        for (int i = 0; i < 3; ++i)
+            w.Axes[static_cast<std::size_t>(i)] = {R[i][0], R[i][1], R[i][2]};
+        w.Demi_Longueurs = v.Demi_Longueurs;
+        return w;
+    }
+    static std::vector<Facette> Monde(const Boite& b, const Matrice3& R, const Vecteur& t) {
+        std::vector<Facette> f;
+        for (int k = 0; k < b.NbFacettes; ++k) {
+            const Facette& x = b.Facettes[static_cast<std::size_t>(k)];
+            f.push_back({Transforme_Point_3x3(R, t, x.Sommet1), Transforme_Point_3x3(R, t, x.Sommet2),
+                         Transforme_Point_3x3(R, t, x.Sommet3)});
+        }
+        return f;
+    }
+    bool Boites(int iP, int iE) {
+        for (int i = iP; i <= iP + 7; ++i) {
+            const Boite& bp = P[static_cast<std::size_t>(i)];
+            const Boite_Orientee BP = Monde(bp.Volume, RP, tP);
+            for (int j = iE; j <= iE + 7; ++j) {
+                const Boite& be = E[static_cast<std::size_t>(j)];
+                const Boite_Orientee BE = Monde(be.Volume, RE, tE);
+                if (!Intersection_Boite_Boite(BP, BE)) continue;
+                montre_P = BP;
+                montre_E = BE;
+                enregistre = true;
+                if (bp.NbEnfants > 0 && be.NbEnfants > 0) {
+                    if (Boites(static_cast<int>(std::lround(bp.Enfants[0])),
+                               static_cast<int>(std::lround(be.Enfants[0]))))
+                        return true;
+                    continue;
+                }
+                if (bp.NbFacettes > 0 && be.NbFacettes > 0 && Facettes(bp, be)) return true;
+            }
+        }
+        return false;
+    }
+    bool Facettes(const Boite& bp, const Boite& be) {
+        fP = Monde(bp, RP, tP);
+        fE = Monde(be, RE, tE);
+        for (const auto& a : fP)
+            for (const auto& b : fE)
+                if (Intersection_Triangle_Triangle(a, b)) return true;
+        return false;
+    }
+};
+
+bool Controle_Litteral(Simulateur& s) {
+    auto& m = s.Machine_Courante;
+    Calcule_Matrices(m, s.Piece, s.Piece_Chargee);
+    Element_Machine& e = m.Elements[static_cast<std::size_t>(m.Element_Collision)];
+    const Boite_Orientee avant_P = s.Piece.Boite_Englobante, avant_E = e.Boite_Englobante;
+    Matrice3 RE, RP;
+    Vecteur tE, tP;
+    Placement_Depuis_Matrice(e.Matrice, RE, tE);
+    const Boite_Orientee WE = Marche_Litterale::Monde(e.Boites[0].Volume, RE, tE);
+    e.Boite_Englobante = WE;
+    if (Intersection_Triangle_Boite(s.Grille_Sol.Triangle_Grille_1, WE) && s.Panel.CHK) return true;
+    if (Intersection_Triangle_Boite(s.Grille_Sol.Triangle_Grille_2, WE) && s.Panel.CHK) return true;
+    if (!s.Piece_Chargee) return false;
+    Placement_Depuis_Matrice(s.Piece.Matrice, RP, tP);
+    const Boite_Orientee WP = Marche_Litterale::Monde(s.Piece.Boites[0].Volume, RP, tP);
+    s.Piece.Boite_Englobante = WP;
+    if (!Intersection_Boite_Boite(WP, WE)) return false;
+    Marche_Litterale w{
+        s.Piece.Boites,          e.Boites, {}, {}, tP, tE, {}, {}, false, s.Facettes_Piece_Monde,
+        s.Facettes_Element_Monde};
+    std::copy(&RP[0][0], &RP[0][0] + 9, &w.RP[0][0]);
+    std::copy(&RE[0][0], &RE[0][0] + 9, &w.RE[0][0]);
+    const bool r = w.Boites(1, 1);
+    s.Piece.Boite_Englobante = w.enregistre ? w.montre_P : avant_P;
+    e.Boite_Englobante = w.enregistre ? w.montre_E : avant_E;
+    s.Ui->Redessiner();
+    return r;
+}
+
+// ---- Comparison of the two, from the same starting display state.
+struct Etat_Visible {
+    bool reponse = false;
+    Boite_Orientee piece, element;
+    std::vector<Facette> facettes_piece, facettes_element;
+    long redessins = 0;
+};
+
+bool Egales(const Boite_Orientee& a, const Boite_Orientee& b) {
+    return a.Centre == b.Centre && a.Axes == b.Axes && a.Demi_Longueurs == b.Demi_Longueurs;
+}
+bool Egales(const std::vector<Facette>& a, const std::vector<Facette>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!(a[k].Sommet1 == b[k].Sommet1 && a[k].Sommet2 == b[k].Sommet2 && a[k].Sommet3 == b[k].Sommet3))
+            return false;
+    return true;
+}
+
+template <typename F> Etat_Visible Executer(Simulateur& s, test::Interface_Test& ui, F controle) {
+    Etat_Visible v;
+    const long avant = ui.Redessins;
+    v.reponse = controle(s);
+    v.piece = s.Piece.Boite_Englobante;
+    v.element = s.Machine_Courante.Elements[Collision].Boite_Englobante;
+    v.facettes_piece = s.Facettes_Piece_Monde;
+    v.facettes_element = s.Facettes_Element_Monde;
+    v.redessins = ui.Redessins - avant;
+    return v;
+}
+
+// Runs the check and the literal walk from the same display state; returns the check's.
+Etat_Visible Comparer(Simulateur& s, test::Interface_Test& ui) {
+    const Boite_Orientee bp = s.Piece.Boite_Englobante,
+                         be = s.Machine_Courante.Elements[Collision].Boite_Englobante;
+    const std::vector<Facette> fp = s.Facettes_Piece_Monde, fe = s.Facettes_Element_Monde;
+    const Etat_Visible litteral = Executer(s, ui, Controle_Litteral);
+    s.Piece.Boite_Englobante = bp;
+    s.Machine_Courante.Elements[Collision].Boite_Englobante = be;
+    s.Facettes_Piece_Monde = fp;
+    s.Facettes_Element_Monde = fe;
+    const Etat_Visible rapide = Executer(s, ui, Controle_Collision);
+    EXPECT_EQ(rapide.reponse, litteral.reponse);
+    EXPECT_TRUE(Egales(rapide.piece, litteral.piece));
+    EXPECT_TRUE(Egales(rapide.element, litteral.element));
+    EXPECT_TRUE(Egales(rapide.facettes_piece, litteral.facettes_piece));
+    EXPECT_TRUE(Egales(rapide.facettes_element, litteral.facettes_element));
+    EXPECT_EQ(rapide.redessins, litteral.redessins);
+    return rapide;
+}
+
+bool Toutes_Paires(Simulateur& s) {
+    Matrice3 RE, RP;
+    Vecteur tE, tP;
+    Placement_Depuis_Matrice(s.Machine_Courante.Elements[Collision].Matrice, RE, tE);
+    Placement_Depuis_Matrice(s.Piece.Matrice, RP, tP);
+    auto monde = [](const Maillage& m, const Matrice3& R, const Vecteur& t) {
+        std::vector<Facette> f;
+        for (std::size_t k = 0; k + 2 < m.Sommets.size(); k += 3)
+            f.push_back({Transforme_Point_3x3(R, t, m.Sommets[k]),
+                         Transforme_Point_3x3(R, t, m.Sommets[k + 1]),
+                         Transforme_Point_3x3(R, t, m.Sommets[k + 2])});
+        return f;
+    };
+    for (const auto& a : monde(s.Piece.Maillage, RP, tP))
+        for (const auto& b : monde(s.Machine_Courante.Elements[Collision].Maillage, RE, tE))
+            if (Intersection_Triangle_Triangle(a, b)) return true;
+    return false;
+}
+
+TEST(ControleCollision, RepondCommeToutesLesPaires) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    std::mt19937 g(11);
+    Preparer(s, Boule(g, 25, 10, 14), Boule(g, 40, 12, 16));
+    std::uniform_real_distribution<double> distance(40, 80);
+    int oui = 0, non = 0;
+    for (int k = 0; k < 150; ++k) {
+        SCOPED_TRACE(k);
+        Poser(s, g, distance(g));
+        const bool r = Controle_Collision(s);
+        EXPECT_EQ(r, Toutes_Paires(s));
+        (r ? oui : non)++;
+    }
+    EXPECT_GT(oui, 20); // both answers well represented
+    EXPECT_GT(non, 20);
+}
+
+TEST(ControleCollision, ResultatsVisiblesDeLaMarcheLitterale) {
+    // Small and large meshes, with degenerate facets, poses from apart to deep contact.
+    struct Cas {
+        const char* nom;
+        unsigned graine;
+        int lat_tete, lat_piece, minces;
+        double de, a;
+    };
+    for (const Cas& c : std::vector<Cas>{{"petits maillages", 21, 6, 8, 0, 30, 90},
+                                         {"facettes dégénérées", 22, 10, 12, 30, 40, 80},
+                                         {"contact profond", 23, 10, 14, 5, 0, 50}}) {
+        SCOPED_TRACE(c.nom);
+        test::Interface_Test ui;
+        Simulateur s(ui);
+        std::mt19937 g(c.graine);
+        Preparer(s, Boule(g, 25, c.lat_tete, c.lat_tete + 4, c.minces),
+                 Boule(g, 40, c.lat_piece, c.lat_piece + 4, c.minces));
+        std::uniform_real_distribution<double> distance(c.de, c.a);
+        int oui = 0, feuilles = 0;
+        for (int k = 0; k < 120; ++k) {
+            SCOPED_TRACE(k);
+            Poser(s, g, distance(g));
+            const Etat_Visible v = Comparer(s, ui);
+            if (v.reponse) {
+                ++oui;
+                // A collision found in two leaves leaves those leaves and their facets.
+                bool feuille_p = false, feuille_e = false;
+                for (std::size_t b = 9; b < 73; ++b) {
+                    Matrice3 R;
+                    Vecteur t;
+                    Placement_Depuis_Matrice(s.Piece.Matrice, R, t);
+                    feuille_p |= Egales(v.piece, Boite_Vers_Monde(s.Piece.Boites[b].Volume, R, t));
+                    Placement_Depuis_Matrice(s.Machine_Courante.Elements[Collision].Matrice, R, t);
+                    feuille_e |= Egales(
+                        v.element,
+                        Boite_Vers_Monde(s.Machine_Courante.Elements[Collision].Boites[b].Volume, R, t));
+                }
+                feuilles += feuille_p && feuille_e;
+                EXPECT_FALSE(v.facettes_piece.empty());
+            }
+        }
+        EXPECT_GT(oui, 0);
+        EXPECT_EQ(feuilles, oui);
+    }
+}
+
+TEST(ControleCollision, NouveauMaillageReconstruitLesArbres) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    std::mt19937 g(31);
+    Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
+    std::uniform_real_distribution<double> distance(40, 70);
+    for (int tour = 0; tour < 3; ++tour) {
+        SCOPED_TRACE(tour);
+        for (int k = 0; k < 30; ++k) {
+            Poser(s, g, distance(g));
+            Comparer(s, ui);
+        }
+        // A new piece, read and partitioned as a load does it.
+        s.Piece.Maillage = Boule(g, 30 + 10 * tour, 9, 13);
+        Journal j;
+        Partitionner_Element(s.Piece, false, j);
+    }
+}
+
+TEST(ControleCollision, DeuxFoisLeMemeResultat) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    std::mt19937 g(41);
+    Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
+    for (double d : {45.0, 60.0, 75.0}) {
+        Poser(s, g, d);
+        const Etat_Visible a = Executer(s, ui, Controle_Collision);
+        const Etat_Visible b = Executer(s, ui, Controle_Collision);
+        EXPECT_EQ(a.reponse, b.reponse);
+        EXPECT_TRUE(Egales(a.piece, b.piece));
+        EXPECT_TRUE(Egales(a.element, b.element));
+        EXPECT_TRUE(Egales(a.facettes_piece, b.facettes_piece));
+    }
+}
+
+TEST(ControleCollision, RacinesEloigneesSansRedessin) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    std::mt19937 g(51);
+    Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
+    Poser(s, g, 500);
+    s.Facettes_Piece_Monde = {Facette{}};
+    const Etat_Visible v = Executer(s, ui, Controle_Collision);
+    EXPECT_FALSE(v.reponse);
+    EXPECT_EQ(v.redessins, 0);
+    Matrice3 R;
+    Vecteur t;
+    Placement_Depuis_Matrice(s.Piece.Matrice, R, t);
+    EXPECT_TRUE(Egales(v.piece, Boite_Vers_Monde(s.Piece.Boites[0].Volume, R, t)));
+    Placement_Depuis_Matrice(s.Machine_Courante.Elements[Collision].Matrice, R, t);
+    EXPECT_TRUE(
+        Egales(v.element, Boite_Vers_Monde(s.Machine_Courante.Elements[Collision].Boites[0].Volume, R, t)));
+    EXPECT_EQ(v.facettes_piece.size(), 1u); // no leaf test: the lists stay
+}
+
+TEST(ControleCollision, SolEtPieceAbsente) {
+    // A flat triangle turned 45 degrees about Y: its box's corner dips below the floor
+    // while the triangle itself stays above.
+    Maillage tri;
+    tri.Sommets = {{-10, 0, -10}, {10, 0, 10}, {10, 0, -10}};
+    tri.Normales = {{0, 1, 0}};
+    tri.NbFacettes = 1;
+    tri.NbSommets = 3;
+    struct Cas {
+        const char* nom;
+        bool chk, piece;
+        double sol;
+        bool attendu;
+    };
+    for (const Cas& c : std::vector<Cas>{{"boîte sous le sol, Grille Z cochée", true, false, 0.0, true},
+                                         {"boîte sous le sol, Grille Z décochée", false, false, 0.0, false},
+                                         {"sol plus bas", true, false, -20.0, false},
+                                         {"boîte sous le sol avec une pièce loin", true, true, 0.0, true}}) {
+        SCOPED_TRACE(c.nom);
+        test::Interface_Test ui;
+        Simulateur s(ui);
+        std::mt19937 g(61);
+        Preparer(s, tri, Boule(g, 40, 8, 12));
+        s.Piece.Origine = {0, 0, -3000};
+        s.Piece_Chargee = c.piece;
+        s.Panel.CHK = c.chk;
+        Init_Plan_Grille(s.Grille_Sol, c.sol);
+        auto& e = s.Machine_Courante.Elements;
+        e[0].Origine = {0, 0, 12};
+        e[1].Vecteur_Axe = {0, 1, 0};
+        e[1].Valeur = -135;
+        e[2].Vecteur_Axe = {0, 0, 1};
+        const Etat_Visible v = Executer(s, ui, Controle_Collision);
+        // Preconditions: the mesh stays above the floor, the box reaches below it.
+        for (const auto& p : e[Collision].Maillage.Sommets)
+            EXPECT_GT(Transforme_Point(e[Collision].Matrice, p).Z, 0.0);
+        EXPECT_EQ(v.reponse, c.attendu);
+        EXPECT_EQ(v.redessins, 0);
+    }
+}
+
+TEST(ControleCollision, DescenteSansPaireRendLesBoitesDAvant) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    std::mt19937 g(71);
+    Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
+    s.Piece.Boites.resize(1); // a root without children: the descent meets no pair
+    s.Piece.Boites[0].NbEnfants = 0;
+    Poser(s, g, 30);
+    Boite_Orientee avant;
+    avant.Centre = {1, 2, 3};
+    avant.Demi_Longueurs = {4, 5, 6};
+    s.Piece.Boite_Englobante = avant;
+    s.Machine_Courante.Elements[Collision].Boite_Englobante = avant;
+    const Etat_Visible v = Executer(s, ui, Controle_Collision);
+    EXPECT_FALSE(v.reponse);
+    EXPECT_TRUE(Egales(v.piece, avant));
+    EXPECT_TRUE(Egales(v.element, avant));
+    EXPECT_EQ(v.redessins, 1);
+}
+
+TEST(ControleCollision, SansElementDeCollisionValide) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    EXPECT_FALSE(Controle_Collision(s)); // no machine at all
+    std::mt19937 g(81);
+    Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
+    s.Machine_Courante.Element_Collision = 9;
+    EXPECT_FALSE(Controle_Collision(s));
+    EXPECT_EQ(ui.Redessins, 0);
+}
+
+} // namespace
+} // namespace halvex
