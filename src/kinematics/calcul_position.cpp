@@ -84,7 +84,8 @@ Repere Compose_Repere(const Definition_Machine& Machine, const Valeurs_Axes& val
     Matrice4 M = Matrice_Identite;
     for (int i = 0; i <= n && static_cast<std::size_t>(i) < Machine.Elements.size(); ++i) {
         const Element_Machine& e = Machine.Elements[static_cast<std::size_t>(i)];
-        const double v = static_cast<std::size_t>(i) < valeurs.size() ? valeurs[static_cast<std::size_t>(i)] : 0.0;
+        const double v =
+            static_cast<std::size_t>(i) < valeurs.size() ? valeurs[static_cast<std::size_t>(i)] : 0.0;
         const Vecteur& V = e.Vecteur_Axe;
         switch (e.Type_axe) {
         case Axe_Fixe:
@@ -123,7 +124,8 @@ Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Po
 
     // Pivot of the column: the offsets of the elements before the tripod element.
     Vecteur B{};
-    for (int i = 0; i < Machine.Element_Tripode && static_cast<std::size_t>(i) < Machine.Elements.size(); ++i) {
+    for (int i = 0; i < Machine.Element_Tripode && static_cast<std::size_t>(i) < Machine.Elements.size();
+         ++i) {
         const Vecteur& O = Machine.Elements[static_cast<std::size_t>(i)].Origine;
         B = {B.X + O.X, B.Y + O.Y, B.Z + O.Z};
     }
@@ -133,7 +135,8 @@ Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Po
     const Vecteur D = Soustraire(B, P);
     slots[1] = Arc_Tangente2(D.Z, P.Y) * Rad_Vers_Deg;
     slots[2] = -Arc_Tangente2(std::sqrt(D.Y * D.Y + D.Z * D.Z), P.X) * Rad_Vers_Deg;
-    slots[3] = Norme_Origine(Machine, 4) + Norme_Origine(Machine, 5) - std::sqrt(P.X * P.X + P.Y * P.Y + D.Z * D.Z);
+    slots[3] =
+        Norme_Origine(Machine, 4) + Norme_Origine(Machine, 5) - std::sqrt(P.X * P.X + P.Y * P.Y + D.Z * D.Z);
 
     // The struts from the platform frame with C and A still 0.
     const Repere plateforme = Compose_Repere(Machine, slots, 5);
@@ -162,8 +165,8 @@ Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Po
     return slots;
 }
 
-Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& Piece, const Position_Outil& pose,
-                            const Vecteur& uvw) {
+Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& Piece,
+                            const Position_Outil& pose, const Vecteur& uvw) {
     const Position_Outil machine = Pose_Machine(Piece, pose);
     const Vecteur P = Point_Poignet(Machine, machine);
     return Calcul_Axes(Machine, P, machine, uvw);
@@ -171,7 +174,8 @@ Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& 
 
 void Actualise_Tripode(Definition_Machine& Machine) {
     Valeurs_Axes slots{};
-    for (std::size_t i = 1; i <= 3 && i < Machine.Elements.size(); ++i) slots[i] = Machine.Elements[i].Valeur;
+    for (std::size_t i = 1; i <= 3 && i < Machine.Elements.size(); ++i)
+        slots[i] = Machine.Elements[i].Valeur;
     const Repere plateforme = Compose_Repere(Machine, slots, 5);
     Calcul_Verins(Machine, plateforme.Origine, plateforme);
 }
@@ -183,8 +187,8 @@ bool Verifier_Cinematique(const Definition_Machine& Machine, const std::string& 
                    " éléments (Element0 à Element15), le fichier en décrit " +
                    std::to_string(Machine.Elements.size());
     } else if (Machine.NB_axe > NB_Axe_Maxi) {
-        probleme = "NB_axe vaut " + std::to_string(Machine.NB_axe) + ", la cinématique du tripode pilote au plus " +
-                   std::to_string(NB_Axe_Maxi) + " axes";
+        probleme = "NB_axe vaut " + std::to_string(Machine.NB_axe) +
+                   ", la cinématique du tripode pilote au plus " + std::to_string(NB_Axe_Maxi) + " axes";
     } else {
         bool point = false;
         for (std::size_t j = 1; j <= 3; ++j) {

@@ -22,8 +22,8 @@ struct Repere {
 // axis any length), with U, V, W in uvw.X, .Y, .Z. Slot i is the value of element i
 // (degrees or mm); slots 0 and 7 are 0. Writes the Valeur of the strut elements 7 to 15
 // (joint angles in degrees, sliding values in mm); the driven axes are left to the caller.
-Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& Piece, const Position_Outil& pose,
-                            const Vecteur& uvw);
+Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& Piece,
+                            const Position_Outil& pose, const Vecteur& uvw);
 
 // The pose in machine coordinates: the tip through the work piece's Matrice, the tool
 // axis unchanged.

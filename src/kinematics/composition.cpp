@@ -8,7 +8,8 @@
 namespace halvex {
 
 void Translater_Matrice(Matrice4& M, const Vecteur& t) {
-    for (std::size_t r = 0; r < 4; ++r) M[12 + r] += M[r] * t.X + M[4 + r] * t.Y + M[8 + r] * t.Z;
+    for (std::size_t r = 0; r < 4; ++r)
+        M[12 + r] += M[r] * t.X + M[4 + r] * t.Y + M[8 + r] * t.Z;
 }
 
 void Tourner_Matrice(Matrice4& M, double angle, const Vecteur& axe) {
@@ -25,7 +26,8 @@ void Tourner_Matrice(Matrice4& M, double angle, const Vecteur& axe) {
     for (std::size_t j = 0; j < 3; ++j)
         for (std::size_t r = 0; r < 4; ++r)
             nouveau[4 * j + r] = M[r] * R[0][j] + M[4 + r] * R[1][j] + M[8 + r] * R[2][j];
-    for (std::size_t i = 0; i < 12; ++i) M[i] = nouveau[i];
+    for (std::size_t i = 0; i < 12; ++i)
+        M[i] = nouveau[i];
 }
 
 } // namespace halvex

@@ -16,7 +16,9 @@ void Translater_Matrice(Matrice4& M, const Vecteur& t);
 void Tourner_Matrice(Matrice4& M, double angle, const Vecteur& axe);
 
 // The origin (values 13 to 15) and the three axes (values 1-3, 5-7, 9-11) of a matrix.
-inline Vecteur Origine_Matrice(const Matrice4& M) { return {M[12], M[13], M[14]}; }
+inline Vecteur Origine_Matrice(const Matrice4& M) {
+    return {M[12], M[13], M[14]};
+}
 inline Vecteur Axe_Matrice(const Matrice4& M, int i) {
     const auto c = static_cast<std::size_t>(4 * i);
     return {M[c], M[c + 1], M[c + 2]};

@@ -20,8 +20,8 @@ Matrice4 Chaine_Elements(Definition_Machine& Machine) {
             break;
         case Axe_Lineaire_Chaine:
             Translater_Matrice(M, e.Origine);
-            Translater_Matrice(M, {e.Valeur * e.Vecteur_Axe.X, e.Valeur * e.Vecteur_Axe.Y,
-                                   e.Valeur * e.Vecteur_Axe.Z});
+            Translater_Matrice(
+                M, {e.Valeur * e.Vecteur_Axe.X, e.Valeur * e.Vecteur_Axe.Y, e.Valeur * e.Vecteur_Axe.Z});
             break;
         case Axe_Decalage_Chaine:
             Translater_Matrice(M, e.Origine);
