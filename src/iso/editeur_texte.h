@@ -22,9 +22,13 @@ class Editeur_Texte : public Editeur_Programme {
     int Nombre_Lignes() const override { return static_cast<int>(lignes_.size()); }
     std::string Ligne(int i) const override { return lignes_[static_cast<std::size_t>(i)].texte; }
     std::string Fin_De_Ligne(int i) const override { return lignes_[static_cast<std::size_t>(i)].fin; }
-    void Colorer_Ligne(int i, int32_t couleur) override { lignes_[static_cast<std::size_t>(i)].couleur = couleur; }
+    void Colorer_Ligne(int i, int32_t couleur) override {
+        lignes_[static_cast<std::size_t>(i)].couleur = couleur;
+    }
     void Graisser_Ligne(int i, bool gras) override { lignes_[static_cast<std::size_t>(i)].gras = gras; }
-    void Remplacer_Ligne(int i, const std::string& texte) override { lignes_[static_cast<std::size_t>(i)].texte = texte; }
+    void Remplacer_Ligne(int i, const std::string& texte) override {
+        lignes_[static_cast<std::size_t>(i)].texte = texte;
+    }
     void Selectionner_Ligne(int i) override { selection_ = i; }
 
     int32_t Couleur(int i) const { return lignes_[static_cast<std::size_t>(i)].couleur; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct Simulateur {
     std::string Fichier_Iso_Courant;
 
     bool Arret_Demande = false;
+    // Called after every motion block of a run: the line (from 0), the target pose as the
+    // block gave it (program coordinates) and the result of the move.
+    std::function<void(int ligne, const Position_Outil& pose, bool resultat)> Sur_Mouvement;
 
     Journal Log;
     Panneau Panel;

@@ -1,0 +1,213 @@
+// halvex-sim: runs an ISO program on a machine without a window, writing every log line
+// to stdout, and optionally one CSV row per executed motion block.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "geometry/texte.h"
+#include "iso/editeur_texte.h"
+#include "iso/execute_programme.h"
+#include "machine/ini.h"
+#include "simulation/chargement.h"
+#include "simulation/simulateur.h"
+
+using namespace halvex;
+
+namespace {
+
+volatile std::sig_atomic_t arret_signal = 0;
+extern "C" void Sur_Interruption(int) { arret_signal = 1; }
+
+const char* const Usage =
+    "Usage : halvex-sim [options] [PROGRAMME.nc]\n"
+    "Simule un programme ISO sur une machine, sans fenêtre.\n"
+    "  --dossier DIR          dossier programme contenant Halvex.ini et Machine_def/\n"
+    "                         (défaut : le dossier du programme)\n"
+    "  --machine N            machine numéro N de Halvex.ini (section \"Machine\"+N), défaut 1\n"
+    "  --origine X,Y,Z,ED     origine programme (défaut 0,0,0,0)\n"
+    "  --piece FICHIER.stl    pièce, chargée après la machine et l'origine\n"
+    "  --increment N          pas de \"Vitesse  Simulation\", 1..50 (défaut 10)\n"
+    "  --sans-collision       \"Box controle\" désactivé (activé par défaut)\n"
+    "  --sans-grille          \"Grille Z\" désactivé (activé par défaut)\n"
+    "  --zgrille Z            hauteur de la grille (défaut 0)\n"
+    "  --projet FICHIER.prj   ouvre ce projet au lieu des options ci-dessus\n"
+    "  --csv FICHIER          une ligne par bloc de mouvement exécuté\n"
+    "  --help                 cette aide\n"
+    "Ordre : options et hauteur de grille, machine N (avec son déplacement initial),\n"
+    "        origine, pièce, programme.\n"
+    "Sortie standard : chaque ligne du journal, dans l'ordre.\n"
+    "Code de sortie : 0 fin du programme atteinte, 1 arrêt (mouvement refusé, collision,\n"
+    "                 erreur outil), 2 erreur d'utilisation ou de mise en place.\n";
+
+int Erreur(const std::string& message) {
+    std::cerr << "halvex-sim : " << message << '\n';
+    return 2;
+}
+
+// Headless port: Escape has no meaning here, SIGINT asks the run to stop.
+class Interface_Console : public Interface_Utilisateur {
+  public:
+    explicit Interface_Console(Simulateur*& s) : s_(s) {}
+    void Redessiner() override {}
+    void Traiter_Evenements() override {
+        if (arret_signal && s_) s_->Arret_Demande = true;
+    }
+    void Boite_Message(const std::string& titre, const std::string& texte) override {
+        std::cerr << titre << " : " << texte << '\n';
+    }
+
+  private:
+    Simulateur*& s_;
+};
+
+// The editor with a progress count on a terminal's stderr.
+class Editeur_Console : public Editeur_Texte {
+  public:
+    using Editeur_Texte::Editeur_Texte;
+    void Selectionner_Ligne(int i) override {
+        Editeur_Texte::Selectionner_Ligne(i);
+        if (terminal_) std::cerr << "\r" << (i + 1) << " / " << Nombre_Lignes() << std::flush;
+    }
+    bool terminal_ = isatty(STDERR_FILENO) != 0;
+};
+
+std::string Dossier_Executable() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    const auto dossier = exe.parent_path();
+    if (std::filesystem::exists(dossier / "Halvex.ini")) return dossier.string();
+    const auto partage = dossier.parent_path() / "share" / "halvex";
+    if (std::filesystem::exists(partage / "Halvex.ini")) return partage.string();
+    return dossier.string();
+}
+
+bool Lire_Fichier_Texte(const std::string& chemin, std::string& texte) {
+    std::ifstream f(chemin, std::ios::binary);
+    if (!f) return false;
+    texte.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+std::string Csv(double v) { return Texte_Decimal(v); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dossier, origine = "0,0,0,0", piece, projet, csv, programme, zgrille = "0";
+    int machine = 1, increment = 10;
+    bool collision = true, grille = true;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto valeur = [&](std::string& v) {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::cout << Usage;
+            return 0;
+        } else if (a == "--dossier") {
+            if (!valeur(dossier)) return Erreur("--dossier attend un dossier");
+        } else if (a == "--machine") {
+            if (!valeur(v)) return Erreur("--machine attend un numéro");
+            const auto n = Lire_Entier16(v);
+            if (!n || *n < 1 || Sans_Blancs(v) != std::to_string(*n)) return Erreur("numéro de machine invalide : " + v);
+            machine = *n;
+        } else if (a == "--origine") {
+            if (!valeur(origine)) return Erreur("--origine attend X,Y,Z,ED");
+        } else if (a == "--piece") {
+            if (!valeur(piece)) return Erreur("--piece attend un fichier STL");
+        } else if (a == "--increment") {
+            if (!valeur(v)) return Erreur("--increment attend un nombre de 1 à 50");
+            const auto n = Lire_Entier16(v);
+            if (!n || *n < 1 || *n > 50 || Sans_Blancs(v) != std::to_string(*n))
+                return Erreur("increment hors de 1..50 : " + v);
+            increment = *n;
+        } else if (a == "--sans-collision") {
+            collision = false;
+        } else if (a == "--sans-grille") {
+            grille = false;
+        } else if (a == "--zgrille") {
+            if (!valeur(zgrille)) return Erreur("--zgrille attend une hauteur");
+        } else if (a == "--projet") {
+            if (!valeur(projet)) return Erreur("--projet attend un fichier projet");
+        } else if (a == "--csv") {
+            if (!valeur(csv)) return Erreur("--csv attend un fichier");
+        } else if (!a.empty() && a[0] == '-') {
+            return Erreur("option inconnue : " + a + " (voir --help)");
+        } else if (programme.empty()) {
+            programme = a;
+        } else {
+            return Erreur("un seul programme à la fois : " + a);
+        }
+    }
+
+    Simulateur* courant = nullptr;
+    Interface_Console ui(courant);
+    Simulateur s(ui);
+    courant = &s;
+    s.Log.Sur_Ligne = [](const std::string& l) { std::cout << l << '\n'; };
+    std::signal(SIGINT, Sur_Interruption);
+
+    s.Dossier_Programme = dossier.empty() ? Dossier_Executable() : dossier;
+    if (!projet.empty()) return Erreur("les fichiers projet ne sont pas encore pris en charge");
+
+    s.Panel.SliderIncrement = increment;
+    s.Panel.CheckBox = collision;
+    s.Panel.CHK = grille;
+    Changer_Zgrille(s, zgrille);
+
+    s.Fichier_Ini = Joindre_Chemin(s.Dossier_Programme, "Halvex.ini");
+    if (!Fichier_Existe(s.Fichier_Ini)) return Erreur("fichier de réglages introuvable : " + s.Fichier_Ini);
+    s.Section_Machine = "Machine" + std::to_string(machine);
+    s.Fichier_Machine = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Machine);
+    if (!Fichier_Existe(s.Fichier_Machine))
+        return Erreur("machine " + std::to_string(machine) + " introuvable : " + s.Fichier_Machine);
+    if (!Charger_Machine(s, Lire_Ini(s.Section_Machine, "Repertoire", s.Fichier_Ini), s.Fichier_Machine))
+        return Erreur("la machine " + s.Fichier_Machine + " n'a pas pu être chargée");
+
+    std::string reste = origine + ",,,,";
+    for (int i = 1; i <= 4; ++i) {
+        Changer_AxeOrigine(s, i, Gauche_Premier(reste, ","));
+        reste = Droite_Premier(reste, ",");
+    }
+    if (!piece.empty()) {
+        if (!Fichier_Existe(piece)) return Erreur("pièce introuvable : " + piece);
+        Charger_Piece_Commande(s, piece);
+    }
+    if (programme.empty()) return 0;
+
+    std::string texte;
+    if (!Lire_Fichier_Texte(programme, texte)) return Erreur("programme illisible : " + programme);
+    Editeur_Console editeur(texte);
+    s.Fichier_Iso_Courant = programme;
+
+    std::ofstream sortie_csv;
+    std::string tampon_csv;
+    if (!csv.empty()) {
+        tampon_csv = "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n";
+        s.Sur_Mouvement = [&](int ligne, const Position_Outil& p, bool ok) {
+            const auto& el = s.Machine_Courante.Elements;
+            std::string r = std::to_string(ligne + 1);
+            for (double v : {p.X, p.Y, p.Z, p.I, p.J, p.K}) r += "," + Csv(v);
+            for (int e : {1, 2, 3, 4, 5, 9, 12, 15}) r += "," + Csv(el[static_cast<std::size_t>(e)].Valeur);
+            for (double v : {s.Broche.Pointe_Outil.X, s.Broche.Pointe_Outil.Y, s.Broche.Pointe_Outil.Z}) r += "," + Csv(v);
+            r += ok ? ",1\n" : ",0\n";
+            tampon_csv += r;
+        };
+    }
+    const bool fin = Simulation_Fichier(s, editeur);
+    if (editeur.terminal_) std::cerr << '\n';
+    if (!csv.empty() && !Ecrire_Fichier_Atomique(csv, tampon_csv)) return Erreur("impossible d'écrire " + csv);
+    std::cout.flush();
+    return fin ? 0 : 1;
+}

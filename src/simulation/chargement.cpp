@@ -1,0 +1,242 @@
+// Machine chooser and loaders: definition, meshes, magazine slots, collision partition,
+// tools, floor plane and start move; the work piece and the program origin.
+#include "simulation/chargement.h"
+
+#include <cmath>
+
+#include "geometry/fonction.h"
+#include "geometry/texte.h"
+#include "kinematics/calcul_position.h"
+#include "kinematics/placement.h"
+#include "machine/definition_machine.h"
+#include "machine/import_stl.h"
+#include "machine/ini.h"
+#include "machine/outils.h"
+#include "simulation/execution_mouvement.h"
+
+namespace halvex {
+
+namespace {
+
+void Fichier_Inexistant(Simulateur& s, const std::string& fichier) {
+    s.Log.Ecrit_Log("ATTENTION FICHIER INEXISTANT !!!", Journal::Voyant_Neutre);
+    s.Log.Ecrit_Log(fichier, Journal::Voyant_Neutre);
+}
+
+std::string Repertoire_Choisi(const Simulateur& s) { return Lire_Ini(s.Section_Machine, "Repertoire", s.Fichier_Ini); }
+
+// The axis of element 0, or Z when it has no length: the piece turns about it.
+Vecteur Axe_Rotation_Piece(const Simulateur& s) {
+    Vecteur v = s.Machine_Courante.Elements.empty() ? Vecteur{} : s.Machine_Courante.Elements[0].Vecteur_Axe;
+    if (Norme(v) == 0.0) v.Z = 1;
+    return v;
+}
+
+} // namespace
+
+std::vector<std::string> Ouvrir_Choix_Machine(Simulateur& s) {
+    s.Log.Efface_Log();
+    s.Vue.Xm = 45;
+    s.Vue.Ym = 0;
+    s.Vue.Zm = 45;
+    s.Vue.Zoom = 0.0018f;
+    s.Vue.PosX = 0;
+    s.Vue.PosY = 0;
+    s.Fichier_Ini = Joindre_Chemin(s.Dossier_Programme, "Halvex.ini");
+    auto liste = Init_Liste_Machine(s.Fichier_Ini);
+    if (s.Fichier_Machine.empty()) {
+        s.Section_Machine = "Machine1";
+        s.Fichier_Machine = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Machine);
+    }
+    return liste;
+}
+
+void Clic_Choix_Machine(Simulateur& s, int ligne, Definition_Machine& Machine_Apercu) {
+    s.Section_Machine = "Machine" + std::to_string(ligne + 1);
+    s.Fichier_Machine = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Machine);
+    if (!Fichier_Existe(s.Fichier_Machine)) {
+        Fichier_Inexistant(s, s.Fichier_Machine);
+        return;
+    }
+    auto& v = s.Vue;
+    const std::string& f = s.Fichier_Machine;
+    v.Xm_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Xm_base", f)));
+    v.Ym_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Ym_base", f)));
+    v.Zm_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Zm_base", f)));
+    v.Zoom_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Zoom_base", f)));
+    v.PosX_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosX_base", f)));
+    v.PosY_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosY_base", f)));
+    v.Xm = v.Xm_base;
+    v.Ym = v.Ym_base;
+    v.Zm = v.Zm_base;
+    v.Zoom = v.Zoom_base;
+    v.PosX = v.PosX_base;
+    v.PosY = v.PosY_base;
+    Apercu_Machine(s, Repertoire_Choisi(s), s.Fichier_Machine, Machine_Apercu);
+}
+
+bool Fermer_Choix_Machine(Simulateur& s) {
+    if (!Fichier_Existe(s.Fichier_Machine)) {
+        Fichier_Inexistant(s, s.Fichier_Machine);
+        return false;
+    }
+    return Charger_Machine(s, Repertoire_Choisi(s), s.Fichier_Machine);
+}
+
+void Apercu_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier,
+                    Definition_Machine& Machine) {
+    if (!Charger_Definition_Machine(Fichier, Machine, s.Vue, s.Grille_Sol, s.Piece.Couleur, s.Log)) return;
+    s.Log.Ecrit_Log("Previsualisation machine " + Machine.Nom, Journal::Voyant_Neutre);
+    const std::string dossier = Dossier_Machine(s.Dossier_Programme, Repertoire);
+    for (auto& e : Machine.Elements) {
+        Vider_Maillage(e.Maillage);
+        Lire_STL(Joindre_Chemin(dossier, e.Fichier), e.Maillage, false, s.Log, *s.Ui);
+    }
+    if (Machine.PositionMagasin != 0) {
+        Vider_Maillage(Machine.Magasin.Maillage);
+        Lire_STL(Joindre_Chemin(dossier, Machine.Magasin.Fichier), Machine.Magasin.Maillage, false, s.Log, *s.Ui);
+    }
+}
+
+bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier) {
+    if (!Fichier_Existe(Fichier)) {
+        Fichier_Inexistant(s, Fichier);
+        return false;
+    }
+    // A definition the model or the kinematics cannot hold is refused before anything of the
+    // loaded machine is touched.
+    {
+        Definition_Machine essai;
+        Etat_Vue vue;
+        Grille grille;
+        Couleur_RGB couleur;
+        if (!Charger_Definition_Machine(Fichier, essai, vue, grille, couleur, s.Log)) return false;
+        if (!Verifier_Cinematique(essai, Fichier, s.Log)) return false;
+        const auto slots = static_cast<std::size_t>(std::max<int32_t>(essai.Magasin.Maxi_axe, 0));
+        std::vector<Porte_Outil> portes(slots + 1);
+        std::vector<Outil> outils(slots + 1);
+        Arbre_Outils arbre;
+        if (!Charger_Portes_Outils(Fichier, portes, s.Log) || !Charger_Outils(Fichier, outils, arbre, s.Log))
+            return false;
+    }
+    for (int i = 1; i <= 5; ++i) {
+        s.Panel.AxeDestination[static_cast<std::size_t>(i)] = "0";
+        s.Panel.AxeMachine[static_cast<std::size_t>(i)] = "0";
+        s.Axes_Courants[static_cast<std::size_t>(i)] = 0;
+        s.Axes_Precedents[static_cast<std::size_t>(i)] = 0;
+    }
+    s.Log.Efface_Log();
+    s.Ui->Reinitialiser_Vue();
+    Init_Machine(s, Repertoire, Fichier);
+    s.Ui->Dessiner_Chargement();
+    Calcule_Placements(s);
+    Affiche_Position_Absolue(s);
+    Synchronise_Position(s);
+    s.Position_Courante.X = s.Broche.Pointe_Outil.X;
+    s.Position_Courante.Y = s.Broche.Pointe_Outil.Y;
+    s.Position_Courante.Z = s.Broche.Pointe_Outil.Z;
+    s.Piece.Matrice = s.Machine_Courante.Elements[0].Matrice;
+    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s);
+    s.Log.Eteindre_Voyants();
+    s.Trajet_Outil.assign(1, Vecteur{});
+    const auto& m = s.Machine_Courante;
+    const double depart[6] = {m.Position0.X, m.Position0.Y, m.Position0.Z,
+                              m.Orientation0.X, m.Orientation0.Y, m.Orientation0.Z};
+    for (int i = 0; i < 6; ++i) s.Panel.AxeDestination[static_cast<std::size_t>(i + 1)] = Texte_Decimal(depart[i]);
+    const auto& d = s.Panel.AxeDestination;
+    Position_Outil cible{Lire_Reel(d[1]), Lire_Reel(d[2]), Lire_Reel(d[3]),
+                         Lire_Reel(d[4]), Lire_Reel(d[5]), Lire_Reel(d[6])};
+    Deplacer_Outil(s, cible, s.Position_UVW, false);
+    return true;
+}
+
+void Init_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier) {
+    auto& m = s.Machine_Courante;
+    m.Outil_Broche = 0;
+    m.Longueur_Outil_Broche = 0;
+    s.Panel.LabelAxeMachine = {"", "V1", "V2", "V3", "C", "A"};
+    if (!Charger_Definition_Machine(Fichier, m, s.Vue, s.Grille_Sol, s.Piece.Couleur, s.Log)) return;
+    const std::string dossier = Dossier_Machine(s.Dossier_Programme, Repertoire);
+    for (auto& e : m.Elements) {
+        Vider_Maillage(e.Maillage);
+        Lire_STL(Joindre_Chemin(dossier, e.Fichier), e.Maillage, true, s.Log, *s.Ui);
+    }
+    const auto slots = static_cast<std::size_t>(std::max<int32_t>(m.Magasin.Maxi_axe, 0));
+    s.Outils.assign(slots + 1, Outil{});
+    s.Portes_Outils.assign(slots + 1, Porte_Outil{});
+    Vider_Maillage(m.Magasin.Maillage);
+    if (m.PositionMagasin != 0) {
+        for (std::size_t i = 1; i <= slots; ++i) {
+            const double a = static_cast<double>(i - 1) * 360.0 / static_cast<double>(slots) * Deg_Vers_Rad;
+            const Vecteur p{280.0 * std::sin(a), 280.0 * std::cos(a), 0.0};
+            s.Outils[i].Position = s.Portes_Outils[i].Position = p;
+            s.Outils[i].Axe = s.Portes_Outils[i].Axe = Vecteur{0, 0, 1};
+        }
+        Lire_STL(Joindre_Chemin(dossier, m.Magasin.Fichier), m.Magasin.Maillage, true, s.Log, *s.Ui);
+        m.Magasin.Valeur = 1;
+    }
+    Partitionner_Element(m.Elements[static_cast<std::size_t>(m.Element_Collision)], true, s.Log);
+    Charger_Portes_Outils(Fichier, s.Portes_Outils, s.Log);
+    Charger_Outils(Fichier, s.Outils, s.Arbre, s.Log);
+    Init_Plan_Grille(s.Grille_Sol, Lire_Reel(s.Panel.Zgrille));
+    s.Machine_Chargee = true;
+}
+
+void Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine) {
+    s.Log.Efface_Log();
+    Vider_Maillage(s.Piece.Maillage);
+    s.Piece.Nom = Lire_STL(Fichier, s.Piece.Maillage, true, s.Log, *s.Ui);
+    s.Piece.Type_axe = Axe_Piece;
+    s.Piece.Origine = Origine;
+    s.Piece.Valeur = Angle;
+    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s);
+    Partitionner_Element(s.Piece, false, s.Log);
+    // The piece stands at the program origin from now on, for the very next move.
+    Calcule_Matrice_Piece(s.Piece);
+    s.Piece_Chargee = true;
+}
+
+void Charger_Piece_Commande(Simulateur& s, const std::string& Fichier) {
+    s.Fichier_Piece = Fichier;
+    const auto& o = s.Panel.AxeOrigine;
+    Charger_Piece(s, Fichier, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])});
+    s.Ui->Redessiner();
+}
+
+void Decharger_Piece(Simulateur& s) {
+    s.Log.Efface_Log();
+    Vider_Maillage(s.Piece.Maillage);
+    s.Piece.Type_axe = 0;
+    s.Piece.Nom.clear();
+    s.Piece.Valeur = 0;
+    s.Piece.Origine = Vecteur{};
+    s.Piece.Boites.assign(1, Boite{});
+    s.Piece_Chargee = false;
+    s.Ui->Redessiner();
+}
+
+void Changer_Couleur_Piece(Simulateur& s, int32_t couleur) {
+    s.Piece.Couleur = Couleur_Vers_RGB(couleur);
+    s.Ui->Redessiner();
+}
+
+void Changer_AxeOrigine(Simulateur& s, int i, const std::string& texte) {
+    if (i < 1 || i > 4) return;
+    auto& o = s.Panel.AxeOrigine;
+    o[static_cast<std::size_t>(i)] = texte;
+    s.Piece.Origine = Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])};
+    s.Piece.Valeur = Lire_Reel(o[4]);
+    Calcule_Matrice_Piece(s.Piece);
+    s.Ui->Redessiner();
+}
+
+void Fixer_Origine(Simulateur& s) {
+    for (int i = 1; i <= 3; ++i) Changer_AxeOrigine(s, i, s.Panel.AxeAbsolu[static_cast<std::size_t>(i - 1)]);
+}
+
+void Changer_Zgrille(Simulateur& s, const std::string& texte) {
+    s.Panel.Zgrille = texte;
+    Init_Plan_Grille(s.Grille_Sol, Lire_Reel(texte));
+}
+
+} // namespace halvex

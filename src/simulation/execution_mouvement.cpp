@@ -1,0 +1,254 @@
+// Pose and axis moves in steps, with their checks and reports.
+#include "simulation/execution_mouvement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "collision/controle_collision.h"
+#include "geometry/fonction.h"
+#include "geometry/texte.h"
+#include "kinematics/calcul_position.h"
+#include "kinematics/placement.h"
+
+namespace halvex {
+
+namespace {
+
+// Highest slot a move reads or writes: the driven axes and the spindle element that
+// follows them, within the eight slots of Valeurs_Axes and the machine's elements.
+int Dernier_Axe(const Definition_Machine& m) {
+    const int n = std::min<int>(m.NB_axe + 1, 7);
+    return std::min<int>(n, static_cast<int>(m.Elements.size()) - 1);
+}
+int Derniers_Pilotes(const Definition_Machine& m) { return std::min(Dernier_Axe(m), static_cast<int>(m.NB_axe)); }
+
+bool Hors_Course(double v, const Element_Machine& e) { return v < e.Mini_axe || v > e.Maxi_axe; }
+
+void Message_Axe(Simulateur& s, int i, double valeur, bool complet) {
+    const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
+    s.Log.Affiche_Message(" Attention Axe " + std::to_string(i) + " Hors Course", Journal::Voyant_Defaut);
+    if (!complet) return;
+    s.Log.Ecrit_Log(" Axe " + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) + " et " +
+                        std::to_string(e.Maxi_axe),
+                    Journal::Voyant_Neutre);
+    s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
+}
+
+void Message_Verin(Simulateur& s, int i, double valeur) {
+    const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
+    s.Log.Affiche_Message(" Attention Axe Tripode " + std::to_string(i) + " Hors Course", Journal::Voyant_Defaut);
+    s.Log.Ecrit_Log(" Axe Tripode" + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) + " et " +
+                        std::to_string(e.Maxi_axe),
+                    Journal::Voyant_Neutre);
+    s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
+}
+
+void Poser_Axes(Simulateur& s, const Valeurs_Axes& a) {
+    const int n = Derniers_Pilotes(s.Machine_Courante);
+    for (int i = 1; i <= n; ++i) s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Valeur = a[static_cast<std::size_t>(i)];
+}
+
+bool Collision(Simulateur& s) { return s.Panel.CheckBox && Controle_Collision(s); }
+
+} // namespace
+
+void Calcule_Placements(Simulateur& s) { Calcule_Placements(s.Machine_Courante, s.Piece, s.Broche); }
+
+int Pourcentage_Course(double valeur, int32_t mini, int32_t maxi) {
+    if (mini == maxi) return 0;
+    const double p = Arrondi_Pair((valeur - mini) / (static_cast<double>(maxi) - mini) * 100.0);
+    return static_cast<int>(std::clamp(p, -1e6, 1e6));
+}
+
+int Nombre_Pas(const Definition_Machine& machine, const Valeurs_Axes& depart, const Valeurs_Axes& cible,
+               int increment) {
+    const double d = std::max(increment, 1);
+    const int dernier = Derniers_Pilotes(machine);
+    double n = 1;
+    auto parcourir = [&](bool lineaires_seuls) {
+        for (int i = 1; i <= dernier; ++i) {
+            const auto& e = machine.Elements[static_cast<std::size_t>(i)];
+            if (lineaires_seuls && e.Type_axe != Axe_Lineaire_Chaine) continue;
+            const double c =
+                Arrondi_Pair(std::fabs(cible[static_cast<std::size_t>(i)] - depart[static_cast<std::size_t>(i)]) / d);
+            if (c > n) n = c;
+        }
+    };
+    parcourir(true);
+    if (n == 1) parcourir(false);
+    // A count beyond 16 bits, or one made of a non-finite change, is capped.
+    if (!(n <= 32767)) n = 32767;
+    return static_cast<int>(n);
+}
+
+bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_UVW, bool OverTravel) {
+    auto& m = s.Machine_Courante;
+    auto& el = m.Elements;
+    s.Log.Eteindre_Voyants();
+    const Position_Outil P0 = s.Position_Courante;
+    const Vecteur U0 = s.Position_UVW;
+    const int dernier = Dernier_Axe(m);
+    Valeurs_Axes A0{};
+    for (int i = 1; i <= dernier; ++i) A0[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)].Valeur;
+    s.Axes_Precedents = A0;
+
+    const Valeurs_Axes A1 = CalculPosition(m, s.Piece, Cible, Cible_UVW);
+
+    if (!OverTravel) {
+        for (int i = 1; i <= dernier; ++i) {
+            if (Hors_Course(A1[static_cast<std::size_t>(i)], el[static_cast<std::size_t>(i)])) {
+                Message_Axe(s, i, A1[static_cast<std::size_t>(i)], true);
+                return false;
+            }
+        }
+        for (int i : {9, 12, 15}) {
+            if (i >= static_cast<int>(el.size())) continue;
+            const auto& e = el[static_cast<std::size_t>(i)];
+            if (Hors_Course(e.Valeur, e)) {
+                Message_Verin(s, i, e.Valeur);
+                // The machine is shown in the refused pose.
+                Poser_Axes(s, A1);
+                Calcule_Placements(s);
+                s.Ui->Redessiner();
+                return false;
+            }
+        }
+    }
+
+    const int n = Nombre_Pas(m, A0, A1, s.Panel.SliderIncrement);
+    bool resultat = true;
+    bool collision = false;
+    Valeurs_Axes Ak = A0;
+    for (int k = 1; k <= n; ++k) {
+        const Position_Outil Pk{P0.X + k * (Cible.X - P0.X) / n, P0.Y + k * (Cible.Y - P0.Y) / n,
+                                P0.Z + k * (Cible.Z - P0.Z) / n, P0.I + k * (Cible.I - P0.I) / n,
+                                P0.J + k * (Cible.J - P0.J) / n, P0.K + k * (Cible.K - P0.K) / n};
+        const Vecteur Uk{U0.X + k * (Cible_UVW.X - U0.X) / n, U0.Y + k * (Cible_UVW.Y - U0.Y) / n,
+                         U0.Z + k * (Cible_UVW.Z - U0.Z) / n};
+        Ak = CalculPosition(m, s.Piece, Pk, Uk);
+        Poser_Axes(s, Ak);
+        s.Ui->Redessiner();
+        if (Collision(s)) {
+            Affiche_Position_Absolue(s);
+            s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+            s.Ui->Redessiner();
+            s.Axes_Courants = Ak;
+            resultat = false;
+            collision = true;
+            break;
+        }
+    }
+    if (!collision) {
+        s.Axes_Courants = Ak;
+        if (Collision(s)) {
+            s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+            s.Ui->Redessiner();
+            resultat = false;
+        } else {
+            s.Log.Allumer_Voyant(Journal::Voyant_Fait);
+        }
+    }
+
+    Calcule_Placements(s);
+    s.Ui->Redessiner();
+    Synchronise_Position(s);
+    s.Position_Courante = Cible;
+    s.Ui->Traiter_Evenements();
+    Affiche_Position_Absolue(s);
+    Affiche_Axes(s);
+    Cible.X = s.Broche.Pointe_Outil.X;
+    Cible.Y = s.Broche.Pointe_Outil.Y;
+    Cible.Z = s.Broche.Pointe_Outil.Z;
+    return resultat;
+}
+
+bool Execute_mouvement(Simulateur& s, bool OverTravel) {
+    auto& m = s.Machine_Courante;
+    auto& el = m.Elements;
+    s.Log.Eteindre_Voyants();
+    const int dernier = Dernier_Axe(m);
+    if (!OverTravel) {
+        for (int i = 1; i <= dernier; ++i) {
+            if (Hors_Course(s.Axes_Courants[static_cast<std::size_t>(i)], el[static_cast<std::size_t>(i)])) {
+                Message_Axe(s, i, s.Axes_Courants[static_cast<std::size_t>(i)], false);
+                return false;
+            }
+        }
+    }
+    const int n = Nombre_Pas(m, s.Axes_Precedents, s.Axes_Courants, s.Panel.SliderIncrement);
+    const int pilotes = Derniers_Pilotes(m);
+    for (int k = 1; k <= n; ++k) {
+        for (int i = 1; i <= pilotes; ++i)
+            el[static_cast<std::size_t>(i)].Valeur +=
+                (s.Axes_Courants[static_cast<std::size_t>(i)] - s.Axes_Precedents[static_cast<std::size_t>(i)]) / n;
+        s.Ui->Traiter_Evenements();
+        Calcule_Placements(s);
+        s.Ui->Redessiner();
+        if (Collision(s)) {
+            s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+            s.Ui->Redessiner();
+            return false;
+        }
+    }
+    Calcule_Placements(s);
+    s.Ui->Redessiner();
+    if (Collision(s)) {
+        s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+        s.Ui->Redessiner();
+        return false;
+    }
+    Affiche_Position_Absolue(s);
+    const int boites = std::min(pilotes, 5);
+    for (int j = 1; j <= boites; ++j)
+        s.Panel.AxeMachine[static_cast<std::size_t>(j)] = Texte_Decimal(el[static_cast<std::size_t>(j)].Valeur);
+    s.Log.Allumer_Voyant(Journal::Voyant_Fait);
+    return true;
+}
+
+void Synchronise_Position(Simulateur& s) {
+    for (const auto& e : s.Machine_Courante.Elements) {
+        if (e.Nom == "U") s.Position_UVW.X = e.Valeur;
+        else if (e.Nom == "V") s.Position_UVW.Y = e.Valeur;
+        else if (e.Nom == "W") s.Position_UVW.Z = e.Valeur;
+        else if (e.Nom == "I") s.Position_Courante.I = e.Valeur;
+        else if (e.Nom == "J") s.Position_Courante.J = e.Valeur;
+        else if (e.Nom == "K") s.Position_Courante.K = e.Valeur;
+    }
+}
+
+void Affiche_Axes(Simulateur& s) {
+    const auto& el = s.Machine_Courante.Elements;
+    static constexpr int Elements_Affiches[6] = {0, 9, 12, 15, 4, 5};
+    std::array<int, 6> p{};
+    for (int k = 1; k <= 5; ++k) {
+        const int i = Elements_Affiches[k];
+        if (i >= static_cast<int>(el.size())) continue;
+        const auto& e = el[static_cast<std::size_t>(i)];
+        s.Panel.AxeMachine[static_cast<std::size_t>(k)] = Texte_Decimal(e.Valeur);
+        p[static_cast<std::size_t>(k)] = Pourcentage_Course(e.Valeur, e.Mini_axe, e.Maxi_axe);
+    }
+    std::move(s.Historique_Axes.begin() + 1, s.Historique_Axes.end(), s.Historique_Axes.begin());
+    s.Historique_Axes[99] = p;
+}
+
+void Affiche_Position_Absolue(Simulateur& s) {
+    const Vecteur v[4] = {s.Broche.Pointe_Outil, s.Broche.Axe_Broche_X, s.Broche.Axe_Broche_Y, s.Broche.Axe_Broche_Z};
+    for (int k = 0; k < 4; ++k) {
+        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k)] = Texte_Decimal(Arrondi(v[k].X, 3));
+        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 1)] = Texte_Decimal(Arrondi(v[k].Y, 3));
+        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 2)] = Texte_Decimal(Arrondi(v[k].Z, 3));
+    }
+}
+
+void CommandGoto(Simulateur& s) {
+    if (!s.Machine_Chargee) {
+        s.Log.Affiche_Message("Vous devez charger le machine !!!!!", Journal::Voyant_Defaut);
+        return;
+    }
+    const auto& d = s.Panel.AxeDestination;
+    Position_Outil cible{Lire_Reel(d[1]), Lire_Reel(d[2]), Lire_Reel(d[3]),
+                         Lire_Reel(d[4]), Lire_Reel(d[5]), Lire_Reel(d[6])};
+    Deplacer_Outil(s, cible, s.Position_UVW, false);
+}
+
+} // namespace halvex

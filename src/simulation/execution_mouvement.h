@@ -1,0 +1,44 @@
+// The move executor: pose moves (the kinematics solved at every step so the tip follows
+// a straight line) and axis moves (axis values interpolated), each in visible steps with
+// travel checks, collision checks, lamps and log lines; the Info Axes boxes, the travel
+// graph and the Position Absolue boxes.
+#pragma once
+
+#include "geometry/types.h"
+#include "simulation/simulateur.h"
+
+namespace halvex {
+
+// Number of steps of a move from `depart` to `cible` (slots 1..NB_axe) with the increment
+// `increment` (mm or degrees per step): the largest change of a chained linear axis over
+// the increment, rounded halves to even; when that is 1, the largest change of any
+// driven axis. At least 1, at most 32767.
+int Nombre_Pas(const Definition_Machine& machine, const Valeurs_Axes& depart, const Valeurs_Axes& cible,
+               int increment);
+
+// Pose move to `Cible` (program coordinates) and `Cible_UVW`. `OverTravel` skips both
+// travel checks. True only when the whole move ran without collision. Once the move got
+// past the travel checks, the X, Y, Z of `Cible` hold the absolute tool tip reached.
+bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_UVW, bool OverTravel);
+
+// Axis move from Axes_Precedents (where the elements stand) to Axes_Courants. The caller
+// copies Axes_Courants into Axes_Precedents afterwards.
+bool Execute_mouvement(Simulateur& s, bool OverTravel);
+
+// Elements named "U", "V", "W" into Position_UVW; "I", "J", "K" into Position_Courante.
+void Synchronise_Position(Simulateur& s);
+// Info Axes boxes (struts V1, V2, V3, then C, A) and one more sample of the travel graph.
+void Affiche_Axes(Simulateur& s);
+// Tool tip and spindle frame into the Position Absolue boxes, to three decimals.
+void Affiche_Position_Absolue(Simulateur& s);
+// The destination button: a pose move to the six destination boxes.
+void CommandGoto(Simulateur& s);
+
+// Percentage of travel used by `valeur` on an axis from `mini` to `maxi`, whole, halves to
+// even; 0 when the axis has no travel (mini equals maxi).
+int Pourcentage_Course(double valeur, int32_t mini, int32_t maxi);
+
+// Full placement pass of the simulator's machine (matrices, tool tip, spindle axes).
+void Calcule_Placements(Simulateur& s);
+
+} // namespace halvex
