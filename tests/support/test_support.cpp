@@ -5,6 +5,8 @@
 #include <iterator>
 #include <random>
 
+#include "simulation/chargement.h"
+
 namespace halvex::test {
 
 Dossier_Temporaire::Dossier_Temporaire() {
@@ -30,5 +32,13 @@ std::string Lire_Tout(const std::string& chemin) {
     std::ifstream f(chemin, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
+
+bool Charger_Machine_Demo(Simulateur& s) {
+    s.Dossier_Programme = HALVEX_DATA;
+    Ouvrir_Choix_Machine(s);
+    return Fermer_Choix_Machine(s);
+}
+
+std::string Chemin_Demo(const std::string& nom) { return (std::filesystem::path(HALVEX_DATA) / nom).string(); }
 
 } // namespace halvex::test

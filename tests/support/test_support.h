@@ -9,7 +9,18 @@
 
 #include "simulation/ports.h"
 
+namespace halvex {
+struct Simulateur;
+}
+
 namespace halvex::test {
+
+// Loads machine 1 of the demonstration program folder (data/) as closing the machine
+// chooser does, start move included. True when loaded.
+bool Charger_Machine_Demo(Simulateur& s);
+// Full path of a file of the demonstration program folder.
+std::string Chemin_Demo(const std::string& nom);
+
 
 // A fresh folder removed at the end of the test.
 class Dossier_Temporaire {
