@@ -145,12 +145,6 @@ Matrice4 Placement(const Vecteur& t, double angle = 0.0, const Vecteur& axe = {0
 Vecteur Direction(double angle_deg) {
     return {std::cos(angle_deg * Deg_Vers_Rad), std::sin(angle_deg * Deg_Vers_Rad), 0};
 }
-Vecteur Fois(const Vecteur& v, double k) {
-    return {v.X * k, v.Y * k, v.Z * k};
-}
-Vecteur Plus(const Vecteur& a, const Vecteur& b) {
-    return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
-}
 
 // ---------------------------------------------------------------------------------------
 // The machine
@@ -208,8 +202,8 @@ Definition_Machine Construire_Machine() {
     E[3].Tripode.assign(4, Vecteur{});
     for (int k = 0; k < 3; ++k)
         E[3].Tripode[static_cast<std::size_t>(k) + 1] =
-            Plus(Fois(Direction(d::Angles_Verins[k]), d::Rayon_Rotules_Plateforme),
-                 {0, 0, d::Hauteur_Rotules_Plateforme});
+            Translater({0, 0, d::Hauteur_Rotules_Plateforme}, Direction(d::Angles_Verins[k]),
+                       d::Rayon_Rotules_Plateforme);
 
     E[4].Nom = "C";
     E[4].Type_axe = Axe_Rotatif_Chaine;
@@ -231,8 +225,8 @@ Definition_Machine Construire_Machine() {
         const std::string n = "V" + std::to_string(k + 1);
         E[b].Nom = "Rotule " + n;
         E[b].Type_axe = Axe_Rotatif_Local;
-        E[b].Origine = Plus(Fois(Direction(d::Angles_Verins[k]), d::Rayon_Rotules_Bati),
-                            {0, 0, d::Hauteur_Rotules_Bati});
+        E[b].Origine = Translater({0, 0, d::Hauteur_Rotules_Bati}, Direction(d::Angles_Verins[k]),
+                                  d::Rayon_Rotules_Bati);
         E[b].Vecteur_Axe = {0, 1, 0};
         E[b].Element_Associe = 1;
         E[b].Element_V = {0, static_cast<int16_t>(b + 1)};
@@ -307,10 +301,9 @@ struct Plage {
 };
 
 struct Plages {
-    Plage axes[6];   // slots 1..5
-    Plage verins;    // sliding values of 9, 12, 15
-    Plage rotules;   // angles of 7, 10, 13 and 8, 11, 14
-    Plage longueurs; // strut lengths
+    Plage axes[6]; // slots 1..5
+    Plage verins;  // sliding values of 9, 12, 15
+    Plage rotules; // angles of 7, 10, 13 and 8, 11, 14
 };
 
 const Element_Machine Piece_Origine{}; // program origin at the machine origin
@@ -324,7 +317,6 @@ void Echantillonner(Definition_Machine& m, const Position_Outil& pose, double L,
         p.rotules.Ajouter(m.Elements[b].Valeur);
         p.rotules.Ajouter(m.Elements[b + 1].Valeur);
         p.verins.Ajouter(m.Elements[b + 2].Valeur);
-        p.longueurs.Ajouter(d::Longueur_Reference_Verin - m.Elements[b + 2].Valeur);
     }
 }
 
@@ -417,7 +409,7 @@ std::vector<std::pair<std::string, Maillage_Stl>> Maillages_Machine(const Defini
     // pivot housing held by three spokes.
     Maillage_Stl bati("Bati");
     for (double a : Angles_Pieds) {
-        const Vecteur c = Fois(Direction(a), Rayon_Pieds);
+        const Vecteur c = Translater({}, Direction(a), Rayon_Pieds);
         bati.Placer(Placement(c, a));
         bati.Boite({-40, -40, 0}, {40, 40, Anneau_Haut_Z1});
         bati.Boite({-80, -80, 0}, {80, 80, 20});
@@ -461,7 +453,7 @@ std::vector<std::pair<std::string, Maillage_Stl>> Maillages_Machine(const Defini
         colonne.Boite({150, -30, -20}, {d::Rayon_Rotules_Plateforme + 25, 30, 20});
         colonne.Placer_Origine();
         colonne.Sphere(
-            Plus(Fois(Direction(d::Angles_Verins[k]), d::Rayon_Rotules_Plateforme), {0, 0, Plateforme_Z}), 25,
+            Translater({0, 0, Plateforme_Z}, Direction(d::Angles_Verins[k]), d::Rayon_Rotules_Plateforme), 25,
             12);
     }
     sortie.emplace_back(m.Elements[3].Fichier, colonne);
