@@ -265,9 +265,10 @@ bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facet
     for (std::size_t i = p.reguliers_; i < p.facettes_.size(); ++i)
         for (std::size_t j = 0; j < e.facettes_.size(); ++j)
             if (paire(i, j, false)) return true;
-    for (std::size_t i = 0; i < p.reguliers_; ++i)
-        for (std::size_t j = e.reguliers_; j < e.facettes_.size(); ++j)
-            if (paire(i, j, false)) return true;
+    if (e.reguliers_ < e.facettes_.size())
+        for (std::size_t i = 0; i < p.reguliers_; ++i)
+            for (std::size_t j = e.reguliers_; j < e.facettes_.size(); ++j)
+                if (paire(i, j, false)) return true;
     return false;
 }
 

@@ -34,6 +34,7 @@ void Partition_Acceleree::Mettre_A_Jour(const Element_Machine& element) {
         arbres_[i].Construire(b.Facettes, b.NbFacettes > 0 ? static_cast<std::size_t>(b.NbFacettes) : 0);
     }
     construite_ = true;
+    ++generation_;
     version_ = element.Maillage.Version;
     empreinte_ = empreinte;
 }

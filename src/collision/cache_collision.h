@@ -24,13 +24,26 @@ class Partition_Acceleree {
         return i < arbres_.size() && arbres_[i].Nombre_Facettes() > 0 ? &arbres_[i] : nullptr;
     }
     void Oublier();
+    // Changes at every rebuild.
+    uint64_t Generation() const { return generation_; }
 
   private:
     uint64_t Empreinte(const Element_Machine& element) const;
     bool construite_ = false;
+    uint64_t generation_ = 0;
     uint64_t version_ = 0;
     uint64_t empreinte_ = 0;
     std::vector<Arbre_Facettes> arbres_;
+};
+
+// What a display list of the check holds: the facets of box `Boite` of a partition build
+// placed by `Matrice`, in the storage (Donnees, Taille) left by that fill.
+struct Liste_Monde {
+    int Boite = -1;
+    uint64_t Generation = 0;
+    Matrice4 Matrice{};
+    const Facette* Donnees = nullptr;
+    std::size_t Taille = 0;
 };
 
 struct Cache_Collision {
@@ -41,6 +54,7 @@ struct Cache_Collision {
     // World centres of every box of the two partitions, for one check.
     std::vector<Vecteur> Centres_Piece, Centres_Element;
     std::vector<std::pair<int32_t, int32_t>> Pile;
+    Liste_Monde Liste_Piece, Liste_Element;
     // Starts a new check number (forgetting every world form when the numbers wrap).
     uint32_t Nouvelle_Epoque();
 };
