@@ -110,7 +110,15 @@ Repere Compose_Repere(const Definition_Machine& Machine, const Valeurs_Axes& val
 
 Position_Outil Pose_Machine(const Element_Machine& Piece, const Position_Outil& pose) {
     const Vecteur p = Transforme_Point(Piece.Matrice, {pose.X, pose.Y, pose.Z});
-    return {p.X, p.Y, p.Z, pose.I, pose.J, pose.K};
+    // The tool axis is given relative to the piece too: it turns with the program origin
+    // (the rotation part of the matrix only).
+    const auto& M = Piece.Matrice;
+    return {p.X,
+            p.Y,
+            p.Z,
+            M[0] * pose.I + M[4] * pose.J + M[8] * pose.K,
+            M[1] * pose.I + M[5] * pose.J + M[9] * pose.K,
+            M[2] * pose.I + M[6] * pose.J + M[10] * pose.K};
 }
 
 Vecteur Point_Poignet(const Definition_Machine& Machine, const Position_Outil& pose) {

@@ -26,7 +26,7 @@ Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& 
                             const Position_Outil& pose, const Vecteur& uvw);
 
 // The pose in machine coordinates: the tip through the work piece's Matrice, the tool
-// axis unchanged.
+// axis through its rotation part (a program origin turned by "ED" turns the tool axes too).
 Position_Outil Pose_Machine(const Element_Machine& Piece, const Position_Outil& pose);
 
 // The wrist point (machine coordinates): the tip moved back along the normalised tool

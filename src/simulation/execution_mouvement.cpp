@@ -181,6 +181,8 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         for (int i = 1; i <= pilotes; ++i)
             el[static_cast<std::size_t>(i)].Valeur +=
                 (s.Axes_Courants[static_cast<std::size_t>(i)] - s.Axes_Precedents[static_cast<std::size_t>(i)]) / n;
+        // The struts follow the platform the column now carries.
+        Actualise_Tripode(m);
         s.Ui->Traiter_Evenements();
         Calcule_Placements(s);
         s.Ui->Redessiner();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo_commun.h"
+#include "verins.h"
 #include "geometry/fonction.h"
 #include "kinematics/calcul_position.h"
 #include "kinematics/composition.h"
@@ -18,39 +19,6 @@ namespace halvex {
 namespace {
 
 namespace d = demo;
-
-// The end of the sliding part of strut k (0..2), composed as the scene drawing places the
-// children of element 0: base joint (translate O, rotate its value about V), second joint
-// likewise, sliding part (translate O, translate value x V). The end is the sliding part's
-// own origin: its mesh runs from there up the strut towards the fixed joint.
-Vecteur Bout_Du_Verin(const Definition_Machine& m, int k) {
-    Matrice4 M = m.Elements[0].Matrice;
-    const auto b = static_cast<std::size_t>(7 + 3 * k);
-    for (std::size_t e = b; e <= b + 1; ++e) {
-        Translater_Matrice(M, m.Elements[e].Origine);
-        Tourner_Matrice(M, m.Elements[e].Valeur, m.Elements[e].Vecteur_Axe);
-    }
-    const Element_Machine& s = m.Elements[b + 2];
-    Translater_Matrice(M, s.Origine);
-    Translater_Matrice(M,
-                       {s.Valeur * s.Vecteur_Axe.X, s.Valeur * s.Vecteur_Axe.Y, s.Valeur * s.Vecteur_Axe.Z});
-    return Origine_Matrice(M);
-}
-
-// The platform joint of strut k in machine coordinates: its Tripode point, given in
-// platform axes from the wrist point, carried by the placed platform (the axes of element
-// Element_Tripode, the wrist point being the origin of element 5, the A axis).
-Vecteur Rotule_Plateforme(const Definition_Machine& m, int k) {
-    const Matrice4& plateforme = m.Elements[static_cast<std::size_t>(m.Element_Tripode)].Matrice;
-    const Vecteur T =
-        m.Elements[static_cast<std::size_t>(m.Element_Tripode)].Tripode[static_cast<std::size_t>(k) + 1];
-    const Vecteur P = Origine_Matrice(m.Elements[5].Matrice);
-    Matrice4 R = plateforme;
-    R[12] = P.X;
-    R[13] = P.Y;
-    R[14] = P.Z;
-    return Transforme_Point(R, T);
-}
 
 TEST(Aller_Retour, PointeEtAxeSurLaCibleVerinsSurLaPlateforme) {
     test::Definition_Demo demo;
@@ -111,14 +79,16 @@ TEST(Aller_Retour, PointeEtAxeSurLaCibleVerinsSurLaPlateforme) {
                                 EXPECT_NEAR(broche.Pointe_Outil.X, pointe.X, 1e-6) << ou;
                                 EXPECT_NEAR(broche.Pointe_Outil.Y, pointe.Y, 1e-6) << ou;
                                 EXPECT_NEAR(broche.Pointe_Outil.Z, pointe.Z, 1e-6) << ou;
-                                const Vecteur axe = Normaliser({cible.I, cible.J, cible.K});
+                                const Vecteur o = Transforme_Point(piece.Matrice, {0, 0, 0});
+                                const Vecteur axe = Normaliser(
+                                    Soustraire(Transforme_Point(piece.Matrice, {cible.I, cible.J, cible.K}), o));
                                 EXPECT_NEAR(broche.Axe_Broche_Z.X, axe.X, 1e-9) << ou;
                                 EXPECT_NEAR(broche.Axe_Broche_Z.Y, axe.Y, 1e-9) << ou;
                                 EXPECT_NEAR(broche.Axe_Broche_Z.Z, axe.Z, 1e-9) << ou;
 
                                 for (int k = 0; k < 3; ++k) {
-                                    const Vecteur bout = Bout_Du_Verin(m, k),
-                                                  rotule = Rotule_Plateforme(m, k);
+                                    const Vecteur bout = test::Bout_Du_Verin(m, k),
+                                                  rotule = test::Rotule_Plateforme(m, k);
                                     EXPECT_NEAR(Distance(bout, rotule), 0, 1e-6) << ou << " verin " << k + 1;
                                 }
                                 ++poses;

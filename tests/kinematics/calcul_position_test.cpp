@@ -133,6 +133,26 @@ TEST(CalculPosition, PoseEnCoordonneesProgramme) {
         EXPECT_DOUBLE_EQ(v[i], r[i]);
 }
 
+TEST(CalculPosition, OrigineTourneeTourneAussiLAxeOutil) {
+    // A piece turned 90 degrees about Z: the program's X axis is the machine's Y axis, for
+    // tips and tool axes alike.
+    Definition_Machine m = Machine_Essai(), reference = Machine_Essai();
+    Element_Machine piece;
+    piece.Origine = {10, 20, 0};
+    piece.Valeur = 90;
+    piece.Vecteur_Axe = {0, 0, 1};
+    Calcule_Matrice_Piece(piece);
+    const Position_Outil machine = Pose_Machine(piece, {5, 0, 200, 1, 0, 1});
+    EXPECT_NEAR(machine.X, 10, 1e-12);
+    EXPECT_NEAR(machine.Y, 25, 1e-12);
+    EXPECT_NEAR(machine.I, 0, 1e-12);
+    EXPECT_NEAR(machine.J, 1, 1e-12);
+    EXPECT_NEAR(machine.K, 1, 1e-12);
+    const Valeurs_Axes v = CalculPosition(m, piece, {5, 0, 200, 1, 0, 1}, {});
+    const Valeurs_Axes r = CalculPosition(reference, Element_Machine{}, {10, 25, 200, 0, 1, 1}, {});
+    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], r[i], 1e-9);
+}
+
 TEST(Calcul_Axes, VerinDansSaDirectionDeReference) {
     // Fixed joint of strut 1 exactly 500 above its platform joint.
     Definition_Machine m = Machine_Essai();

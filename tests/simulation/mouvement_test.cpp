@@ -11,6 +11,7 @@
 #include "simulation/execution_mouvement.h"
 #include "simulation/gestion_outil.h"
 #include "test_support.h"
+#include "verins.h"
 
 using namespace halvex;
 
@@ -165,6 +166,16 @@ TEST_F(Mouvement, MouvementDAxesEtCourse) {
     EXPECT_EQ(ui.Evenements - evenements, 2); // 20 degrees at 10 a step
     EXPECT_EQ(s.Panel.AxeMachine[5], Texte_Decimal(El(5).Valeur));
     EXPECT_EQ(s.Log.Voyant_Visible(), 1);
+    // Swinging the column by an axis move: the struts stay on the platform.
+    s.Axes_Precedents = Axes();
+    s.Axes_Courants = Axes();
+    s.Axes_Courants[1] += 10;
+    s.Axes_Courants[3] -= 60;
+    EXPECT_TRUE(Execute_mouvement(s, false));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(Distance(test::Bout_Du_Verin(s.Machine_Courante, k), test::Rotule_Plateforme(s.Machine_Courante, k)),
+                    0, 1e-6)
+            << "verin " << k + 1;
     s.Axes_Precedents = Axes();
     s.Axes_Courants = Axes();
     s.Axes_Courants[1] = El(1).Maxi_axe + 1;
