@@ -81,6 +81,20 @@ Placement_Rigide Placement_Depuis(const Matrice4& M) {
     return p;
 }
 
+void Placer_Facettes(const Facette* source, std::size_t n, const Placement_Rigide& P, Facette* sortie) {
+    // Lanes hold (X, Y) of the result; each lane computes ((R0j x + R1j y) + R2j z) + tj as
+    // Transforme_Point_3x3 does, so the values are the same to the last bit.
+    using Paire = double __attribute__((vector_size(16)));
+    const Paire c0{P.R[0][0], P.R[0][1]}, c1{P.R[1][0], P.R[1][1]}, c2{P.R[2][0], P.R[2][1]}, t{P.t.X, P.t.Y};
+    const double z0 = P.R[0][2], z1 = P.R[1][2], z2 = P.R[2][2], tz = P.t.Z;
+    auto placer = [&](const Vecteur& p) {
+        const Paire xy = ((c0 * p.X + c1 * p.Y) + c2 * p.Z) + t;
+        return Vecteur{xy[0], xy[1], ((z0 * p.X + z1 * p.Y) + z2 * p.Z) + tz};
+    };
+    for (std::size_t k = 0; k < n; ++k)
+        sortie[k] = {placer(source[k].Sommet1), placer(source[k].Sommet2), placer(source[k].Sommet3)};
+}
+
 void Arbre_Facettes::Construire(const std::vector<Facette>& source, std::size_t nombre) {
     nombre = std::min(nombre, source.size());
     noeuds_.clear();
@@ -214,7 +228,7 @@ const double* Arbre_Facettes::Boite_Monde(int32_t i, const Placement_Rigide& P, 
 
 bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facettes& e,
                       const Placement_Rigide& Pe, uint32_t epoque, double marge,
-                      std::vector<std::pair<int32_t, int32_t>>& pile) {
+                      std::vector<std::pair<int32_t, int32_t>>& pile, bool reguliers, bool minces) {
     auto paire = [&](std::size_t a, std::size_t b, bool filtrer) {
         const Facette& fa = p.Monde(a, Pp, epoque);
         const Facette& fb = e.Monde(b, Pe, epoque);
@@ -229,7 +243,7 @@ bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facet
         return Intersection_Triangle_Triangle(fa, fb);
     };
 
-    if (p.reguliers_ > 0 && e.reguliers_ > 0) {
+    if (reguliers && p.reguliers_ > 0 && e.reguliers_ > 0) {
         pile.clear();
         pile.emplace_back(0, 0);
         while (!pile.empty()) {
@@ -260,6 +274,7 @@ bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facet
             }
         }
     }
+    if (!minces) return false;
     // Slivers of the piece against every facet of the element, then the piece's regular
     // facets against the element's slivers.
     for (std::size_t i = p.reguliers_; i < p.facettes_.size(); ++i)

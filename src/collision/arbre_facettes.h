@@ -20,6 +20,9 @@ struct Placement_Rigide {
     double Echelle = 1.0;
 };
 Placement_Rigide Placement_Depuis(const Matrice4& M);
+// sortie[k] = facet k of `source` with every vertex placed by Transforme_Point_3x3(P.R, P.t, .),
+// for k < n; the same values, computed two coordinates at a time.
+void Placer_Facettes(const Facette* source, std::size_t n, const Placement_Rigide& P, Facette* sortie);
 
 // The facets of one box sorted into a tree of axis-aligned boxes (leaves of at most four
 // facets). Slivers (height under 1/1000 of the longest edge, points and segments
@@ -37,7 +40,7 @@ class Arbre_Facettes {
   private:
     friend bool Collision_Arbres(Arbre_Facettes&, const Placement_Rigide&, Arbre_Facettes&,
                                  const Placement_Rigide&, uint32_t, double,
-                                 std::vector<std::pair<int32_t, int32_t>>&);
+                                 std::vector<std::pair<int32_t, int32_t>>&, bool, bool);
     struct Noeud {
         double Min[3], Max[3];
         double Diametre; // longest edge of the facets below
@@ -62,11 +65,12 @@ class Arbre_Facettes {
 
 // True when Intersection_Triangle_Triangle(world facet of `piece`, world facet of
 // `element`) holds for some pair: the answer of the all-pairs test, found by descending
-// both trees. `epoque` numbers the check (world forms computed under it are reused);
-// `marge` is an absolute length above the rounding of world coordinates; `pile` is
-// scratch storage.
+// both trees. `reguliers`: pairs of two facets of the trees; `minces`: pairs with a
+// sliver. `epoque` numbers the check (world forms computed under it are reused); `marge`
+// is an absolute length above the rounding of world coordinates; `pile` is scratch storage.
 bool Collision_Arbres(Arbre_Facettes& piece, const Placement_Rigide& Pp, Arbre_Facettes& element,
                       const Placement_Rigide& Pe, uint32_t epoque, double marge,
-                      std::vector<std::pair<int32_t, int32_t>>& pile);
+                      std::vector<std::pair<int32_t, int32_t>>& pile, bool reguliers = true,
+                      bool minces = true);
 
 } // namespace halvex

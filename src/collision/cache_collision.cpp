@@ -1,6 +1,7 @@
 // Lazy rebuilding of the facet trees of a partition, and check numbering.
 #include "collision/cache_collision.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace halvex {
@@ -33,6 +34,24 @@ void Partition_Acceleree::Mettre_A_Jour(const Element_Machine& element) {
         const Boite& b = element.Boites[i];
         arbres_[i].Construire(b.Facettes, b.NbFacettes > 0 ? static_cast<std::size_t>(b.NbFacettes) : 0);
     }
+    // The whole mesh's facets, and whether every box holds a subsequence of them.
+    const Maillage& m = element.Maillage;
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(m.NbSommets, 0)), m.Sommets.size()) / 3;
+    std::vector<Facette> facettes(n);
+    for (std::size_t t = 0; t < n; ++t)
+        facettes[t] = {m.Sommets[3 * t], m.Sommets[3 * t + 1], m.Sommets[3 * t + 2]};
+    global_fiable_ = true;
+    for (const Boite& b : element.Boites) {
+        const std::size_t nb =
+            b.NbFacettes > 0 ? std::min(static_cast<std::size_t>(b.NbFacettes), b.Facettes.size()) : 0;
+        std::size_t t = 0;
+        for (std::size_t k = 0; k < nb && global_fiable_; ++k, ++t) {
+            while (t < n && std::memcmp(&facettes[t], &b.Facettes[k], sizeof(Facette)) != 0)
+                ++t;
+            global_fiable_ = t < n;
+        }
+    }
+    global_.Construire(facettes, global_fiable_ ? n : 0);
     construite_ = true;
     ++generation_;
     version_ = element.Maillage.Version;
@@ -42,6 +61,35 @@ void Partition_Acceleree::Mettre_A_Jour(const Element_Machine& element) {
 void Partition_Acceleree::Oublier() {
     for (auto& a : arbres_)
         a.Oublier();
+}
+
+void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, const Matrice4& M,
+                           const Placement_Rigide& P, uint64_t generation, std::vector<Facette>& affichage) {
+    // Take back the list on display while it is still the one handed over.
+    if (affichee_ >= 0) {
+        Liste& l = listes_[static_cast<std::size_t>(affichee_)];
+        if (affichage.data() == donnees_ && affichage.size() == taille_)
+            std::swap(affichage, l.Facettes);
+        else
+            l.Valide = false;
+        affichee_ = -1;
+    }
+    if (listes_.size() != boites.size()) listes_.resize(boites.size());
+    Liste& l = listes_[i];
+    if (!(l.Valide && l.Generation == generation && l.Matrice == M)) {
+        const Boite& b = boites[i];
+        const std::size_t n =
+            std::min(static_cast<std::size_t>(std::max(b.NbFacettes, 0)), b.Facettes.size());
+        l.Facettes.resize(n);
+        Placer_Facettes(b.Facettes.data(), n, P, l.Facettes.data());
+        l.Valide = true;
+        l.Generation = generation;
+        l.Matrice = M;
+    }
+    std::swap(affichage, l.Facettes);
+    affichee_ = static_cast<std::ptrdiff_t>(i);
+    donnees_ = affichage.data();
+    taille_ = affichage.size();
 }
 
 uint32_t Cache_Collision::Nouvelle_Epoque() {

@@ -24,6 +24,9 @@ class Partition_Acceleree {
         return i < arbres_.size() && arbres_[i].Nombre_Facettes() > 0 ? &arbres_[i] : nullptr;
     }
     void Oublier();
+    // The tree of the whole mesh, when every box's facets are facets of the mesh in mesh
+    // order (as Partitionner_Element makes them); nullptr otherwise.
+    Arbre_Facettes* Global() { return global_fiable_ ? &global_ : nullptr; }
     // Changes at every rebuild.
     uint64_t Generation() const { return generation_; }
 
@@ -34,16 +37,33 @@ class Partition_Acceleree {
     uint64_t version_ = 0;
     uint64_t empreinte_ = 0;
     std::vector<Arbre_Facettes> arbres_;
+    Arbre_Facettes global_;
+    bool global_fiable_ = false;
 };
 
-// What a display list of the check holds: the facets of box `Boite` of a partition build
-// placed by `Matrice`, in the storage (Donnees, Taille) left by that fill.
-struct Liste_Monde {
-    int Boite = -1;
-    uint64_t Generation = 0;
-    Matrice4 Matrice{};
-    const Facette* Donnees = nullptr;
-    std::size_t Taille = 0;
+// The world facet lists of the boxes of one partition, one per box, each computed under
+// a placement and kept while that placement and the partition build stay: while the work
+// piece stands still, its lists are computed once. The list of the box on display is
+// handed over to the simulator's vector by swapping storage (nothing is copied) and taken
+// back at the next change; a vector replaced from outside meanwhile (other storage or
+// size) is not taken back, and that box's list is computed again when needed.
+class Listes_Monde {
+  public:
+    // Makes `affichage` hold the facets of box i of `boites` placed by (M, P).
+    void Montrer(const std::vector<Boite>& boites, std::size_t i, const Matrice4& M,
+                 const Placement_Rigide& P, uint64_t generation, std::vector<Facette>& affichage);
+
+  private:
+    struct Liste {
+        std::vector<Facette> Facettes;
+        bool Valide = false;
+        uint64_t Generation = 0;
+        Matrice4 Matrice{};
+    };
+    std::vector<Liste> listes_;
+    std::ptrdiff_t affichee_ = -1; // box whose list is in the simulator's vector
+    const Facette* donnees_ = nullptr;
+    std::size_t taille_ = 0;
 };
 
 struct Cache_Collision {
@@ -54,7 +74,7 @@ struct Cache_Collision {
     // World centres of every box of the two partitions, for one check.
     std::vector<Vecteur> Centres_Piece, Centres_Element;
     std::vector<std::pair<int32_t, int32_t>> Pile;
-    Liste_Monde Liste_Piece, Liste_Element;
+    Listes_Monde Listes_Piece, Listes_Element;
     // Starts a new check number (forgetting every world form when the numbers wrap).
     uint32_t Nouvelle_Epoque();
 };

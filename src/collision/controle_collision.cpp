@@ -69,33 +69,6 @@ Paire Derniere_Paire(const Contexte_Collision& c, int iP, int iE) {
     return {};
 }
 
-// The display list of a leaf: its facets placed in machine coordinates. Skipped when the
-// list already holds exactly that (same box of the same partition build, same placement,
-// list untouched since), which is the rule while the work piece stands still.
-void Facettes_Monde(const std::vector<Boite>& boites, int i, const Matrice4& M, const Placement_Rigide& P,
-                    uint64_t generation, Liste_Monde& memoire, std::vector<Facette>& sortie) {
-    const Boite& b = boites[static_cast<std::size_t>(i)];
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(b.NbFacettes, 0)), b.Facettes.size());
-    if (memoire.Boite == i && memoire.Generation == generation && memoire.Matrice == M &&
-        memoire.Donnees == sortie.data() && memoire.Taille == sortie.size() && sortie.size() == n)
-        return;
-    sortie.resize(n);
-    // Local copies: the compiler cannot otherwise tell that the output leaves them alone.
-    const double r00 = P.R[0][0], r01 = P.R[0][1], r02 = P.R[0][2], r10 = P.R[1][0], r11 = P.R[1][1],
-                 r12 = P.R[1][2], r20 = P.R[2][0], r21 = P.R[2][1], r22 = P.R[2][2];
-    const double tx = P.t.X, ty = P.t.Y, tz = P.t.Z;
-    auto placer = [&](const Vecteur& p) {
-        // Transforme_Point_3x3, term for term.
-        return Vecteur{r00 * p.X + r10 * p.Y + r20 * p.Z + tx, r01 * p.X + r11 * p.Y + r21 * p.Z + ty,
-                       r02 * p.X + r12 * p.Y + r22 * p.Z + tz};
-    };
-    const Facette* source = b.Facettes.data();
-    Facette* cible = sortie.data();
-    for (std::size_t k = 0; k < n; ++k)
-        cible[k] = {placer(source[k].Sommet1), placer(source[k].Sommet2), placer(source[k].Sommet3)};
-    memoire = {i, generation, M, sortie.data(), sortie.size()};
-}
-
 void Centres_Monde(const std::vector<Boite>& boites, const Placement_Rigide& P,
                    std::vector<Vecteur>& sortie) {
     sortie.resize(boites.size());
@@ -145,7 +118,8 @@ bool Collision_Facettes(Contexte_Collision& c, int iP, int iE) {
     Arbre_Facettes* p = c.Cache->Piece.Arbre(static_cast<std::size_t>(iP));
     Arbre_Facettes* e = c.Cache->Element.Arbre(static_cast<std::size_t>(iE));
     if (!p || !e) return false;
-    return Collision_Arbres(*p, c.Placement_Piece, *e, c.Placement_Element, c.Epoque, c.Marge, c.Cache->Pile);
+    return Collision_Arbres(*p, c.Placement_Piece, *e, c.Placement_Element, c.Epoque, c.Marge, c.Cache->Pile,
+                            c.Reguliers_Possibles, true);
 }
 
 bool Controle_Collision(Simulateur& s) {
@@ -188,6 +162,13 @@ bool Controle_Collision(Simulateur& s) {
     Centres_Monde(piece.Boites, Pp, cache.Centres_Piece);
     Centres_Monde(element.Boites, Pe, cache.Centres_Element);
 
+    // First the whole meshes against each other: when no two regular facets meet at all,
+    // no leaf pair's regular facets can, whatever the descent reaches.
+    Arbre_Facettes* global_p = cache.Piece.Global();
+    Arbre_Facettes* global_e = cache.Element.Global();
+    if (global_p && global_e)
+        c.Reguliers_Possibles =
+            Collision_Arbres(*global_p, Pp, *global_e, Pe, c.Epoque, c.Marge, cache.Pile, true, false);
     const bool reponse = Collision_Boites(c, 1, 1);
 
     // Display: with a collision the colliding leaf pair was the last one recorded;
@@ -203,10 +184,11 @@ bool Controle_Collision(Simulateur& s) {
         element.Boite_Englobante = avant_element;
     }
     if (c.Feuille_Piece >= 0) {
-        Facettes_Monde(piece.Boites, c.Feuille_Piece, piece.Matrice, Pp, cache.Piece.Generation(),
-                       cache.Liste_Piece, s.Facettes_Piece_Monde);
-        Facettes_Monde(element.Boites, c.Feuille_Element, element.Matrice, Pe, cache.Element.Generation(),
-                       cache.Liste_Element, s.Facettes_Element_Monde);
+        cache.Listes_Piece.Montrer(piece.Boites, static_cast<std::size_t>(c.Feuille_Piece), piece.Matrice, Pp,
+                                   cache.Piece.Generation(), s.Facettes_Piece_Monde);
+        cache.Listes_Element.Montrer(element.Boites, static_cast<std::size_t>(c.Feuille_Element),
+                                     element.Matrice, Pe, cache.Element.Generation(),
+                                     s.Facettes_Element_Monde);
     }
     s.Ui->Redessiner();
     return reponse;

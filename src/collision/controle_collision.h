@@ -28,6 +28,9 @@ struct Contexte_Collision {
     Cache_Collision* Cache = nullptr;
     uint32_t Epoque = 0;
     double Marge = 0.0; // absolute length above the rounding of world coordinates
+    // False when no two regular facets (slivers aside) of the whole meshes meet: leaf pairs
+    // then need their slivers tested only.
+    bool Reguliers_Possibles = true;
     // The last leaf pair tested (-1 while none): its facets go to the display lists.
     int Feuille_Piece = -1, Feuille_Element = -1;
 };

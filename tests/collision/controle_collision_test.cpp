@@ -214,25 +214,39 @@ template <typename F> Etat_Visible Executer(Simulateur& s, test::Interface_Test&
     return v;
 }
 
-// Runs the check and the literal walk from the same display state; returns the check's.
-Etat_Visible Comparer(Simulateur& s, test::Interface_Test& ui) {
-    const Boite_Orientee bp = s.Piece.Boite_Englobante,
-                         be = s.Machine_Courante.Elements[Collision].Boite_Englobante;
-    const std::vector<Facette> fp = s.Facettes_Piece_Monde, fe = s.Facettes_Element_Monde;
-    const Etat_Visible litteral = Executer(s, ui, Controle_Litteral);
-    s.Piece.Boite_Englobante = bp;
-    s.Machine_Courante.Elements[Collision].Boite_Englobante = be;
-    s.Facettes_Piece_Monde = fp;
-    s.Facettes_Element_Monde = fe;
-    const Etat_Visible rapide = Executer(s, ui, Controle_Collision);
-    EXPECT_EQ(rapide.reponse, litteral.reponse);
-    EXPECT_TRUE(Egales(rapide.piece, litteral.piece));
-    EXPECT_TRUE(Egales(rapide.element, litteral.element));
-    EXPECT_TRUE(Egales(rapide.facettes_piece, litteral.facettes_piece));
-    EXPECT_TRUE(Egales(rapide.facettes_element, litteral.facettes_element));
-    EXPECT_EQ(rapide.redessins, litteral.redessins);
-    return rapide;
-}
+// Two simulators set up alike, given the same poses: the check runs on one, the literal
+// walk on the other, and what they leave visible is compared after every check.
+struct Jumeaux {
+    test::Interface_Test ui_rapide, ui_litteral;
+    Simulateur rapide{ui_rapide}, litteral{ui_litteral};
+    Jumeaux(const Maillage& tete, const Maillage& piece) {
+        Preparer(rapide, tete, piece);
+        Preparer(litteral, tete, piece);
+    }
+    void Poser(std::mt19937& g, double distance) {
+        std::mt19937 copie = g;
+        halvex::Poser(rapide, copie, distance);
+        halvex::Poser(litteral, g, distance);
+    }
+    void Changer_Piece(const Maillage& m) {
+        Journal j;
+        for (Simulateur* s : {&rapide, &litteral}) {
+            s->Piece.Maillage = m;
+            Partitionner_Element(s->Piece, false, j);
+        }
+    }
+    Etat_Visible Comparer() {
+        const Etat_Visible l = Executer(litteral, ui_litteral, Controle_Litteral);
+        const Etat_Visible r = Executer(rapide, ui_rapide, Controle_Collision);
+        EXPECT_EQ(r.reponse, l.reponse);
+        EXPECT_TRUE(Egales(r.piece, l.piece));
+        EXPECT_TRUE(Egales(r.element, l.element));
+        EXPECT_TRUE(Egales(r.facettes_piece, l.facettes_piece));
+        EXPECT_TRUE(Egales(r.facettes_element, l.facettes_element));
+        EXPECT_EQ(r.redessins, l.redessins);
+        return r;
+    }
+};
 
 bool Toutes_Paires(Simulateur& s) {
     Matrice3 RE, RP;
@@ -283,17 +297,16 @@ TEST(ControleCollision, ResultatsVisiblesDeLaMarcheLitterale) {
                                          {"facettes dégénérées", 22, 10, 12, 30, 40, 80},
                                          {"contact profond", 23, 10, 14, 5, 0, 50}}) {
         SCOPED_TRACE(c.nom);
-        test::Interface_Test ui;
-        Simulateur s(ui);
         std::mt19937 g(c.graine);
-        Preparer(s, Boule(g, 25, c.lat_tete, c.lat_tete + 4, c.minces),
-                 Boule(g, 40, c.lat_piece, c.lat_piece + 4, c.minces));
+        const Maillage tete = Boule(g, 25, c.lat_tete, c.lat_tete + 4, c.minces);
+        Jumeaux j(tete, Boule(g, 40, c.lat_piece, c.lat_piece + 4, c.minces));
+        Simulateur& s = j.rapide;
         std::uniform_real_distribution<double> distance(c.de, c.a);
         int oui = 0, feuilles = 0;
         for (int k = 0; k < 120; ++k) {
             SCOPED_TRACE(k);
-            Poser(s, g, distance(g));
-            const Etat_Visible v = Comparer(s, ui);
+            j.Poser(g, distance(g));
+            const Etat_Visible v = j.Comparer();
             if (v.reponse) {
                 ++oui;
                 // A collision found in two leaves leaves those leaves and their facets.
@@ -318,22 +331,50 @@ TEST(ControleCollision, ResultatsVisiblesDeLaMarcheLitterale) {
 }
 
 TEST(ControleCollision, NouveauMaillageReconstruitLesArbres) {
-    test::Interface_Test ui;
-    Simulateur s(ui);
+    // Also a piece that stands still between checks (its display lists are kept), then
+    // moves again.
     std::mt19937 g(31);
-    Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
+    const Maillage tete = Boule(g, 25, 8, 12);
+    Jumeaux j(tete, Boule(g, 40, 10, 14));
     std::uniform_real_distribution<double> distance(40, 70);
     for (int tour = 0; tour < 3; ++tour) {
         SCOPED_TRACE(tour);
-        for (int k = 0; k < 30; ++k) {
-            Poser(s, g, distance(g));
-            Comparer(s, ui);
+        for (int k = 0; k < 40; ++k) {
+            j.Poser(g, distance(g));
+            if (k % 5 != 0) { // the piece keeps its place from the previous check
+                j.rapide.Piece.Origine = j.litteral.Piece.Origine = {1, 2, 3};
+                j.rapide.Piece.Valeur = j.litteral.Piece.Valeur = 0;
+            }
+            j.Comparer();
+            // A list replaced from outside is not taken back as the check's own.
+            if (k % 5 == 2) j.rapide.Facettes_Piece_Monde.assign(1, Facette{});
         }
-        // A new piece, read and partitioned as a load does it.
-        s.Piece.Maillage = Boule(g, 30 + 10 * tour, 9, 13);
-        Journal j;
-        Partitionner_Element(s.Piece, false, j);
+        j.Changer_Piece(Boule(g, 30 + 10 * tour, 9, 13));
     }
+}
+
+TEST(ControleCollision, BoitesAvecDesFacettesHorsDuMaillage) {
+    // Leaves given a facet that is not in the mesh (a partition made by hand): the check
+    // still answers from the leaves' facets, as the walk does.
+    std::mt19937 g(35);
+    const Maillage tete = Boule(g, 25, 8, 12);
+    Jumeaux j(tete, Boule(g, 40, 10, 14));
+    for (Simulateur* s : {&j.rapide, &j.litteral})
+        for (std::size_t b = 9; b < 73; ++b) {
+            Boite& x = s->Piece.Boites[b];
+            const Vecteur c = x.Volume.Centre;
+            const auto& h = x.Volume.Demi_Longueurs;
+            x.Facettes.push_back(
+                {{c.X - h[0], c.Y - h[1], c.Z}, {c.X + h[0], c.Y - h[1], c.Z}, {c.X, c.Y + h[1], c.Z}});
+            ++x.NbFacettes;
+        }
+    std::uniform_real_distribution<double> distance(30, 90);
+    int oui = 0;
+    for (int k = 0; k < 60; ++k) {
+        j.Poser(g, distance(g));
+        oui += j.Comparer().reponse;
+    }
+    EXPECT_GT(oui, 0);
 }
 
 TEST(ControleCollision, DeuxFoisLeMemeResultat) {
