@@ -15,6 +15,7 @@
 #include "iso/execute_programme.h"
 #include "machine/ini.h"
 #include "simulation/chargement.h"
+#include "simulation/projet.h"
 #include "simulation/simulateur.h"
 
 using namespace halvex;
@@ -97,6 +98,8 @@ bool Lire_Fichier_Texte(const std::string& chemin, std::string& texte) {
 
 std::string Csv(double v) { return Texte_Decimal(v); }
 
+int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const std::string& csv);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +162,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, Sur_Interruption);
 
     s.Dossier_Programme = dossier.empty() ? Dossier_Executable() : dossier;
-    if (!projet.empty()) return Erreur("les fichiers projet ne sont pas encore pris en charge");
+    Editeur_Console editeur("");
+    if (!projet.empty()) {
+        if (!Fichier_Existe(projet)) return Erreur("projet introuvable : " + projet);
+        Ouvrir_Projet(s, projet, editeur);
+        if (!s.Machine_Chargee) return Erreur("le projet " + projet + " ne charge aucune machine");
+        if (programme.empty() && s.Fichier_Iso_Courant.empty()) return 0;
+        return Executer(s, editeur, programme, csv);
+    }
 
     s.Panel.SliderIncrement = increment;
     s.Panel.CheckBox = collision;
@@ -185,13 +195,20 @@ int main(int argc, char** argv) {
         Charger_Piece_Commande(s, piece);
     }
     if (programme.empty()) return 0;
+    return Executer(s, editeur, programme, csv);
+}
 
-    std::string texte;
-    if (!Lire_Fichier_Texte(programme, texte)) return Erreur("programme illisible : " + programme);
-    Editeur_Console editeur(texte);
-    s.Fichier_Iso_Courant = programme;
+namespace {
 
-    std::ofstream sortie_csv;
+// Runs `programme` (or the program already in the editor when it is empty) and writes the
+// CSV rows. Exit code of the run.
+int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const std::string& csv) {
+    if (!programme.empty()) {
+        std::string texte;
+        if (!Lire_Fichier_Texte(programme, texte)) return Erreur("programme illisible : " + programme);
+        editeur.Fixer_Texte(texte);
+        s.Fichier_Iso_Courant = programme;
+    }
     std::string tampon_csv;
     if (!csv.empty()) {
         tampon_csv = "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n";
@@ -211,3 +228,5 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return fin ? 0 : 1;
 }
+
+} // namespace

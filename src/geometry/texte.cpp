@@ -126,6 +126,14 @@ long Ordre_Grandeur(std::string_view chiffres, std::string_view exposant) {
 
 } // namespace
 
+bool Commence_Par_Nombre(std::string_view texte) {
+    std::size_t i = 0;
+    while (i < texte.size() && (texte[i] == ' ' || texte[i] == '\t')) ++i;
+    if (i < texte.size() && (texte[i] == '+' || texte[i] == '-')) ++i;
+    return i < texte.size() &&
+           (Chiffre(texte[i]) || (texte[i] == '.' && i + 1 < texte.size() && Chiffre(texte[i + 1])));
+}
+
 double Lire_Reel(std::string_view texte) {
     // The longest prefix that is a decimal number is delimited in place, then handed to
     // from_chars, which is locale-free; nothing is allocated (the STL reader calls this

@@ -37,6 +37,8 @@ std::string Sans_Blancs(std::string_view texte);
 // "." is the decimal separator whatever the locale; 0 when there is none. Allocates
 // nothing. Out of range: the largest finite value of the sign, or zero.
 double Lire_Reel(std::string_view texte);
+// Whether the text holds a number for Lire_Reel to read (otherwise it reads 0).
+bool Commence_Par_Nombre(std::string_view texte);
 
 // Whole-number fields: the real value rounded to the nearest, halves to even; nothing
 // (std::nullopt) when the result lies outside the field's range.

@@ -23,10 +23,10 @@ std::vector<std::pair<std::string, std::string>> Decouper_En_Lignes(std::string_
 }
 
 Editeur_Texte::Editeur_Texte(std::string_view texte) {
-    Fixer_Texte(texte);
+    Fixer_Texte(std::string(texte));
 }
 
-void Editeur_Texte::Fixer_Texte(std::string_view texte) {
+void Editeur_Texte::Fixer_Texte(const std::string& texte) {
     lignes_.clear();
     for (auto& [t, f] : Decouper_En_Lignes(texte))
         lignes_.push_back({std::move(t), std::move(f), 0, false});

@@ -15,7 +15,7 @@ class Editeur_Texte : public Editeur_Programme {
   public:
     explicit Editeur_Texte(std::string_view texte = {});
 
-    void Fixer_Texte(std::string_view texte);
+    void Fixer_Texte(const std::string& texte) override;
     // The whole text with its original line ends.
     std::string Texte() const;
 

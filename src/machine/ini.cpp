@@ -233,8 +233,60 @@ bool Ecrire_Fichier_Atomique(const std::string& chemin, std::string_view contenu
     return true;
 }
 
-int16_t Ecrire_Ini(const std::string& Section, const std::string& Cle, const std::string& Valeur,
-                   const std::string& Fichier) {
+namespace {
+
+// Stores one value into the lines of a file, as Ecrire_Ini describes.
+// The text written after "=" so that Lire_Ini gives the value back: line ends cannot be
+// held by a line and become blanks; a value that trimming or quote removal would change
+// is written between double quotes.
+std::string Valeur_Ecrite(std::string valeur) {
+    for (char& c : valeur)
+        if (c == '\r' || c == '\n') c = ' ';
+    const bool entouree = valeur.size() >= 2 && ((valeur.front() == '"' && valeur.back() == '"') ||
+                                                 (valeur.front() == '\'' && valeur.back() == '\''));
+    if (Sans_Blancs(valeur) != valeur || entouree) return "\"" + valeur + "\"";
+    return valeur;
+}
+
+void Placer_Valeur(std::vector<Ligne_Ini>& lignes, const Valeur_Ini& v, const std::string& fin_ligne) {
+    const std::string ligne_cle = v.Cle + "=" + Valeur_Ecrite(v.Valeur);
+    // Locate the first section of that name, the key inside it, and the last non-blank
+    // line of the section (after which a new key goes).
+    std::ptrdiff_t section = -1, cle = -1, derniere = -1;
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        std::string nom;
+        if (Nom_Section(lignes[i].texte, nom)) {
+            if (section >= 0) break;
+            if (Egal_Sans_Casse(nom, v.Section)) {
+                section = static_cast<std::ptrdiff_t>(i);
+                derniere = section;
+            }
+            continue;
+        }
+        if (section < 0) continue;
+        std::string c;
+        if (Cle_De_Ligne(lignes[i].texte, c) && Egal_Sans_Casse(c, v.Cle)) {
+            cle = static_cast<std::ptrdiff_t>(i);
+            break;
+        }
+        if (!Sans_Blancs(lignes[i].texte).empty()) derniere = static_cast<std::ptrdiff_t>(i);
+    }
+    if (cle >= 0) {
+        lignes[static_cast<std::size_t>(cle)].texte = ligne_cle;
+    } else if (section >= 0) {
+        auto& precedente = lignes[static_cast<std::size_t>(derniere)];
+        if (precedente.fin.empty()) precedente.fin = fin_ligne;
+        lignes.insert(lignes.begin() + derniere + 1, Ligne_Ini{ligne_cle, fin_ligne});
+    } else {
+        if (!lignes.empty() && lignes.back().fin.empty()) lignes.back().fin = fin_ligne;
+        lignes.push_back({"[" + v.Section + "]", fin_ligne});
+        lignes.push_back({ligne_cle, fin_ligne});
+    }
+}
+
+} // namespace
+
+int16_t Ecrire_Ini_Valeurs(const std::vector<Valeur_Ini>& Valeurs, const std::string& Fichier) {
     std::string octets;
     const bool existe = Lire_Fichier(Fichier, octets);
     if (!existe && Fichier_Existe(Fichier)) return 0; // there but unreadable: leave it alone
@@ -246,48 +298,18 @@ int16_t Ecrire_Ini(const std::string& Section, const std::string& Cle, const std
             fin_ligne = l.fin;
             break;
         }
-    const std::string ligne_cle = Cle + "=" + Valeur;
-
-    // Locate the first section of that name, the key inside it, and the last
-    // non-blank line of the section (after which a new key goes).
-    std::ptrdiff_t section = -1, cle = -1, derniere = -1;
-    for (std::size_t i = 0; i < lignes.size(); ++i) {
-        std::string nom;
-        if (Nom_Section(lignes[i].texte, nom)) {
-            if (section >= 0) break;
-            if (Egal_Sans_Casse(nom, Section)) {
-                section = static_cast<std::ptrdiff_t>(i);
-                derniere = section;
-            }
-            continue;
-        }
-        if (section < 0) continue;
-        std::string c;
-        if (Cle_De_Ligne(lignes[i].texte, c) && Egal_Sans_Casse(c, Cle)) {
-            cle = static_cast<std::ptrdiff_t>(i);
-            break;
-        }
-        if (!Sans_Blancs(lignes[i].texte).empty()) derniere = static_cast<std::ptrdiff_t>(i);
-    }
-
-    if (cle >= 0) {
-        lignes[static_cast<std::size_t>(cle)].texte = ligne_cle;
-    } else if (section >= 0) {
-        auto& precedente = lignes[static_cast<std::size_t>(derniere)];
-        if (precedente.fin.empty()) precedente.fin = fin_ligne;
-        lignes.insert(lignes.begin() + derniere + 1, Ligne_Ini{ligne_cle, fin_ligne});
-    } else {
-        if (!lignes.empty() && lignes.back().fin.empty()) lignes.back().fin = fin_ligne;
-        lignes.push_back({"[" + Section + "]", fin_ligne});
-        lignes.push_back({ligne_cle, fin_ligne});
-    }
-
+    for (const auto& v : Valeurs) Placer_Valeur(lignes, v, fin_ligne);
     std::string sortie;
     for (const auto& l : lignes) {
         sortie += l.texte;
         sortie += l.fin;
     }
     return Ecrire_Fichier_Atomique(Fichier, Utf8_Vers_Cp1252(sortie)) ? 1 : 0;
+}
+
+int16_t Ecrire_Ini(const std::string& Section, const std::string& Cle, const std::string& Valeur,
+                   const std::string& Fichier) {
+    return Ecrire_Ini_Valeurs({Valeur_Ini{Section, Cle, Valeur}}, Fichier);
 }
 
 std::vector<std::string> Init_Liste_Machine(const std::string& Fichier) {

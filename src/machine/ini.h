@@ -24,6 +24,14 @@ std::string Lire_Ini(const std::string& Section, const std::string& Cle, const s
 int16_t Ecrire_Ini(const std::string& Section, const std::string& Cle, const std::string& Valeur,
                    const std::string& Fichier);
 
+// One value to store: section, key, value.
+struct Valeur_Ini {
+    std::string Section, Cle, Valeur;
+};
+// Stores several values in order as Ecrire_Ini does, in one write of the file: the file is
+// replaced whole, or not at all. Non-zero on success.
+int16_t Ecrire_Ini_Valeurs(const std::vector<Valeur_Ini>& Valeurs, const std::string& Fichier);
+
 // Code page conversions used for the files.
 std::string Cp1252_Vers_Utf8(std::string_view octets);
 // Characters that Windows-1252 cannot hold become "?".

@@ -21,6 +21,8 @@ class Interface_Utilisateur {
     virtual void Reinitialiser_Vue() {}
     // The first frame of a machine load: grid off, render mode 1, no tool path, boxes on.
     virtual void Dessiner_Chargement() { Redessiner(); }
+    // Applies the light of the three light scroll bars (Panel.HScroll) to the view.
+    virtual void Init_Lumiere() {}
 };
 
 // The program editor, seen as numbered lines. A line's text excludes its line end;
@@ -38,6 +40,8 @@ class Editeur_Programme {
     virtual void Graisser_Ligne(int i, bool gras) = 0;
     // Replaces the text of line i; its line end stays.
     virtual void Remplacer_Ligne(int i, const std::string& texte) = 0;
+    // Replaces the whole text (a program file loaded); colours and weights are reset.
+    virtual void Fixer_Texte(const std::string& texte) = 0;
     // The walk has reached line i (the window shows it as the selection).
     virtual void Selectionner_Ligne(int /*i*/) {}
 };

@@ -82,6 +82,11 @@ TEST(LectureNumerique, PrefixeDecimal) {
     EXPECT_EQ(Lire_Reel("+.5e1"), 5.0);
 }
 
+TEST(LectureNumerique, PresenceDUnNombre) {
+    for (const char* t : {"12", " -3", "+.5", "0mm", "\t7"}) EXPECT_TRUE(Commence_Par_Nombre(t)) << t;
+    for (const char* t : {"", "abc", "-", ".", "- 3", "e5", " +x"}) EXPECT_FALSE(Commence_Par_Nombre(t)) << t;
+}
+
 TEST(LectureNumerique, SousLocaleFrancaise) {
     const std::string avant = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "fr_FR.UTF-8")) GTEST_SKIP() << "locale fr_FR.UTF-8 absente";

@@ -83,6 +83,24 @@ TEST(EcrireIni, RemplacementEnPlaceEtAjouts) {
     EXPECT_EQ(fichiers, 1);
 }
 
+TEST(EcrireIni, ValeursRelues) {
+    Dossier_Temporaire d;
+    const std::string f = (d.Chemin() / "v.prj").string();
+    for (const std::string v : {"  12 ", "\"x\"", "'a'", "a\"b", "", "12,5", "é"}) {
+        SCOPED_TRACE(v);
+        ASSERT_NE(Ecrire_Ini("S", "K", v, f), 0);
+        EXPECT_EQ(Lire_Ini("S", "K", f), v);
+    }
+    // A line end in a value cannot open a section of its own.
+    Ecrire_Ini("S", "K", "a\r\n[Machine]\r\nFichier_Machine=x", f);
+    EXPECT_EQ(Lire_Ini("Machine", "Fichier_Machine", f), "");
+    // Several values, one write.
+    ASSERT_NE(Ecrire_Ini_Valeurs({{"A", "x", "1"}, {"B", "y", "2"}, {"A", "z", "3"}, {"A", "x", "4"}}, f), 0);
+    EXPECT_EQ(Lire_Ini("A", "x", f), "4");
+    EXPECT_EQ(Lire_Ini("A", "z", f), "3");
+    EXPECT_EQ(Lire_Ini("B", "y", f), "2");
+}
+
 TEST(EcrireIni, CreeFichierEtGardeFinsDeLigne) {
     Dossier_Temporaire d;
     const std::string f = (d.Chemin() / "nouveau.prj").string();

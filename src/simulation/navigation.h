@@ -1,0 +1,47 @@
+// Views and navigation of the 3D view: the presets read from the machine file, the view
+// information and its storing, the double-click, the pointer and the keys, the camera
+// modes. Every operation changes the view state only, then redraws as the window does.
+#pragma once
+
+#include "simulation/simulateur.h"
+
+namespace halvex {
+
+// "Vue Dessus": looking down, the zoom of the file's base view, the pan kept.
+void Vue_Dessus(Simulateur& s);
+// "Vue Base" / "Vue auxilliaire": the six values read now from the machine file.
+void Vue_Base_Fichier(Simulateur& s);
+void Vue_Auxiliaire(Simulateur& s);
+// "Info &Vue": eight lines in the log.
+void Info_Vue(Simulateur& s);
+// "&Update Info Vue" / "Update Info Vue Auxiliaire": the information, then the six values
+// written into the machine file.
+void Stocker_Vue_Base(Simulateur& s);
+void Stocker_Vue_Auxiliaire(Simulateur& s);
+// Double-click on the view: the base view in memory (no redraw).
+void Double_Clic_Vue(Simulateur& s);
+
+struct Etat_Souris {
+    bool Gauche = false, Droit = false, Milieu = false;
+    bool Maj = false, Ctrl = false, Alt = false;
+};
+// Pointer movement over the view to (x, y) pixels (y downwards): pan, zoom or turn by the
+// buttons and modifiers down; the position is kept while a button is down; redraw.
+void Mouvement_Souris(Simulateur& s, float x, float y, const Etat_Souris& etat);
+
+// Key codes of the main window's keys.
+inline constexpr int Touche_Echap = 27;
+inline constexpr int Touche_Gauche = 37;
+inline constexpr int Touche_Haut = 38;
+inline constexpr int Touche_Droite = 39;
+inline constexpr int Touche_Bas = 40;
+// A key pressed anywhere in the main window: Escape asks the run to stop, the arrows pan
+// by 1; every key redraws.
+void Touche_Appuyee(Simulateur& s, int code);
+
+// "Vue Machine" (0) or "Vue Broche   X" (1) clicked: toggled, the other unticked; redraw.
+void Clic_VueFix(Simulateur& s, int i);
+// "Vue X", "Vue Y", "Vue -X", "Vue -Y" (0..3): the direction of the machine camera; redraw.
+void Choisir_Direction_Vue(Simulateur& s, int k);
+
+} // namespace halvex
