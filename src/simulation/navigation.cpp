@@ -86,7 +86,8 @@ void Mouvement_Souris(Simulateur& s, float x, float y, const Etat_Souris& e) {
         if (std::fabs(dx) > std::fabs(dy)) Ajouter(v.PosY, dx > 0 ? 20.0 : -20.0);
         else Ajouter(v.PosX, dy > 0 ? -20.0 : 20.0);
     } else if (droit_seul && !e.Maj) {
-        Ajouter(v.Zoom, dy < 0 ? -0.0001 : 0.0001);
+        // In single precision: from 0.0002 two steps up give exactly 0, a third 0.0001.
+        v.Zoom += dy < 0 ? -0.0001f : 0.0001f;
         if (v.Zoom < 0) v.Zoom = 0.0001f;
     } else if (gauche_seul && e.Maj) {
         if (std::fabs(dx) > std::fabs(dy)) Ajouter(v.Ym, dx > 0 ? -0.005 * x : 0.005 * x);
