@@ -108,3 +108,17 @@ TEST(HalvexSim, ErreursDeMiseEnPlace) {
     EXPECT_EQ(aide.code, 0);
     EXPECT_NE(aide.log.find("Usage : halvex-sim"), std::string::npos);
 }
+
+TEST(HalvexSim, Projet) {
+    test::Dossier_Temporaire d;
+    const std::string data = HALVEX_DATA;
+    const std::string projet =
+        d.Ecrire("essai.prj", "[Machine]\r\nFichier_Machine=" + data + "/Machine_def/TR600/TR600.ini\r\n"
+                              "Outil_Courant=1\r\n[Machine_Simu]\r\nIncrement=50\r\n[Piece]\r\nFichier_Piece=" +
+                                  data + "/Piece_Demo.stl\r\n[Iso]\r\nFichier_Iso=" + data + "/Demo_Collision.nc\r\n");
+    const Sortie s = Lancer("--projet '" + projet + "'", d);
+    EXPECT_EQ(s.code, 1) << s.erreurs; // the project's program collides
+    EXPECT_NE(s.log.find("Erreur sur  : N40"), std::string::npos) << s.log;
+    const Sortie absent = Lancer("--projet '" + (d.Chemin() / "absent.prj").string() + "'", d);
+    EXPECT_EQ(absent.code, 2);
+}
