@@ -106,12 +106,7 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         if (c == 0) c = 33023;
         const Couleur_RGB couleur_piece = Couleur_Vers_RGB(c);
 
-        vue.Xm = vue.Xm_base;
-        vue.Ym = vue.Ym_base;
-        vue.Zm = vue.Zm_base;
-        vue.Zoom = vue.Zoom_base;
-        vue.PosX = vue.PosX_base;
-        vue.PosY = vue.PosY_base;
+        Vue_Sur_Base(vue);
 
         grille.GrilleX = l.Entier16(M, "GrilleX");
         if (grille.GrilleX == 0) grille.GrilleX = 50;

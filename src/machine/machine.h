@@ -71,6 +71,16 @@ struct Etat_Vue {
     float Xm_base = 0, Ym_base = 0, Zm_base = 0, Zoom_base = 0, PosX_base = 0, PosY_base = 0;
 };
 
+// The current view takes the base view.
+inline void Vue_Sur_Base(Etat_Vue& v) {
+    v.Xm = v.Xm_base;
+    v.Ym = v.Ym_base;
+    v.Zm = v.Zm_base;
+    v.Zoom = v.Zoom_base;
+    v.PosX = v.PosX_base;
+    v.PosY = v.PosY_base;
+}
+
 // The floor grid: half width and depth in steps, step length, and the floor plane as
 // two triangles.
 struct Grille {

@@ -66,12 +66,7 @@ void Clic_Choix_Machine(Simulateur& s, int ligne, Definition_Machine& Machine_Ap
     v.Zoom_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Zoom_base", f)));
     v.PosX_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosX_base", f)));
     v.PosY_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosY_base", f)));
-    v.Xm = v.Xm_base;
-    v.Ym = v.Ym_base;
-    v.Zm = v.Zm_base;
-    v.Zoom = v.Zoom_base;
-    v.PosX = v.PosX_base;
-    v.PosY = v.PosY_base;
+    Vue_Sur_Base(v);
     Apercu_Machine(s, Repertoire_Choisi(s), s.Fichier_Machine, Machine_Apercu);
 }
 
@@ -132,9 +127,7 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     Calcule_Placements(s);
     Affiche_Position_Absolue(s);
     Synchronise_Position(s);
-    s.Position_Courante.X = s.Broche.Pointe_Outil.X;
-    s.Position_Courante.Y = s.Broche.Pointe_Outil.Y;
-    s.Position_Courante.Z = s.Broche.Pointe_Outil.Z;
+    Position_Sur_Pointe(s);
     s.Piece.Matrice = s.Machine_Courante.Elements[0].Matrice;
     s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s);
     s.Log.Eteindre_Voyants();

@@ -50,6 +50,17 @@ void Poser_Axes(Simulateur& s, const Valeurs_Axes& a) {
 
 bool Collision(Simulateur& s) { return s.Panel.CheckBox && Controle_Collision(s); }
 
+// After a step of an axis move: placement, redraw, and with "Box controle" the check;
+// a collision is reported. True when the step collided.
+bool Pas_Axes_En_Collision(Simulateur& s) {
+    Calcule_Placements(s);
+    s.Ui->Redessiner();
+    if (!Collision(s)) return false;
+    s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+    s.Ui->Redessiner();
+    return true;
+}
+
 } // namespace
 
 void Calcule_Placements(Simulateur& s) { Calcule_Placements(s.Machine_Courante, s.Piece, s.Broche); }
@@ -184,27 +195,21 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         // The struts follow the platform the column now carries.
         Actualise_Tripode(m);
         s.Ui->Traiter_Evenements();
-        Calcule_Placements(s);
-        s.Ui->Redessiner();
-        if (Collision(s)) {
-            s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
-            s.Ui->Redessiner();
-            return false;
-        }
+        if (Pas_Axes_En_Collision(s)) return false;
     }
-    Calcule_Placements(s);
-    s.Ui->Redessiner();
-    if (Collision(s)) {
-        s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
-        s.Ui->Redessiner();
-        return false;
-    }
+    if (Pas_Axes_En_Collision(s)) return false;
     Affiche_Position_Absolue(s);
     const int boites = std::min(pilotes, 5);
     for (int j = 1; j <= boites; ++j)
         s.Panel.AxeMachine[static_cast<std::size_t>(j)] = Texte_Decimal(el[static_cast<std::size_t>(j)].Valeur);
     s.Log.Allumer_Voyant(Journal::Voyant_Fait);
     return true;
+}
+
+void Position_Sur_Pointe(Simulateur& s) {
+    s.Position_Courante.X = s.Broche.Pointe_Outil.X;
+    s.Position_Courante.Y = s.Broche.Pointe_Outil.Y;
+    s.Position_Courante.Z = s.Broche.Pointe_Outil.Z;
 }
 
 void Synchronise_Position(Simulateur& s) {

@@ -27,6 +27,8 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel);
 
 // Elements named "U", "V", "W" into Position_UVW; "I", "J", "K" into Position_Courante.
 void Synchronise_Position(Simulateur& s);
+// The X, Y, Z of Position_Courante take the tool tip of the last placement pass.
+void Position_Sur_Pointe(Simulateur& s);
 // Info Axes boxes (struts V1, V2, V3, then C, A) and one more sample of the travel graph.
 void Affiche_Axes(Simulateur& s);
 // Tool tip and spindle frame into the Position Absolue boxes, to three decimals.

@@ -25,9 +25,7 @@ void Fin_Changement(Simulateur& s) {
     Calcule_Placements(s);
     Affiche_Position_Absolue(s);
     Synchronise_Position(s);
-    s.Position_Courante.X = s.Broche.Pointe_Outil.X;
-    s.Position_Courante.Y = s.Broche.Pointe_Outil.Y;
-    s.Position_Courante.Z = s.Broche.Pointe_Outil.Z;
+    Position_Sur_Pointe(s);
 }
 
 } // namespace

@@ -67,13 +67,7 @@ void Stocker_Vue_Base(Simulateur& s) { Stocker_Vue(s, Cles_Base); }
 void Stocker_Vue_Auxiliaire(Simulateur& s) { Stocker_Vue(s, Cles_Auxiliaire); }
 
 void Double_Clic_Vue(Simulateur& s) {
-    Etat_Vue& v = s.Vue;
-    v.Xm = v.Xm_base;
-    v.Ym = v.Ym_base;
-    v.Zm = v.Zm_base;
-    v.Zoom = v.Zoom_base;
-    v.PosX = v.PosX_base;
-    v.PosY = v.PosY_base;
+    Vue_Sur_Base(s.Vue);
 }
 
 void Mouvement_Souris(Simulateur& s, float x, float y, const Etat_Souris& e) {
