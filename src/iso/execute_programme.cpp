@@ -100,7 +100,7 @@ std::string Texte_Duree(long t1, long t2) { return Texte_Heure(((t2 - t1) % 8640
 bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horloge_Jour& horloge) {
     s.Log.Efface_Log();
     if (!s.Machine_Chargee) {
-        s.Log.Ecrit_Log("Vous devez charger le machine !!!!!", Journal::Voyant_Neutre);
+        s.Log.Ecrit_Log(Texte_Machine_Absente, Journal::Voyant_Neutre);
         return false;
     }
     if (s.Fichier_Iso_Courant.empty()) {

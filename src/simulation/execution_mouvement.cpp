@@ -24,23 +24,23 @@ int Derniers_Pilotes(const Definition_Machine& m) { return std::min(Dernier_Axe(
 
 bool Hors_Course(double v, const Element_Machine& e) { return v < e.Mini_axe || v > e.Maxi_axe; }
 
-void Message_Axe(Simulateur& s, int i, double valeur, bool complet) {
+// The travel messages: the first line always, the limits and the requested value for a
+// pose move. `tripode` for the struts, whose lines read "Axe Tripode".
+void Message_Hors_Course(Simulateur& s, int i, double valeur, bool tripode, bool complet) {
     const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
-    s.Log.Affiche_Message(" Attention Axe " + std::to_string(i) + " Hors Course", Journal::Voyant_Defaut);
+    const std::string axe = tripode ? " Axe Tripode" : " Axe";
+    s.Log.Affiche_Message(" Attention" + axe + " " + std::to_string(i) + " Hors Course", Journal::Voyant_Defaut);
     if (!complet) return;
-    s.Log.Ecrit_Log(" Axe " + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) + " et " +
+    // No blank between "Axe Tripode" and the strut's name.
+    s.Log.Ecrit_Log(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) + " et " +
                         std::to_string(e.Maxi_axe),
                     Journal::Voyant_Neutre);
     s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
 }
 
-void Message_Verin(Simulateur& s, int i, double valeur) {
-    const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
-    s.Log.Affiche_Message(" Attention Axe Tripode " + std::to_string(i) + " Hors Course", Journal::Voyant_Defaut);
-    s.Log.Ecrit_Log(" Axe Tripode" + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) + " et " +
-                        std::to_string(e.Maxi_axe),
-                    Journal::Voyant_Neutre);
-    s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
+void Signaler_Collision(Simulateur& s) {
+    s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+    s.Ui->Redessiner();
 }
 
 void Poser_Axes(Simulateur& s, const Valeurs_Axes& a) {
@@ -56,8 +56,7 @@ bool Pas_Axes_En_Collision(Simulateur& s) {
     Calcule_Placements(s);
     s.Ui->Redessiner();
     if (!Collision(s)) return false;
-    s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
-    s.Ui->Redessiner();
+    Signaler_Collision(s);
     return true;
 }
 
@@ -108,7 +107,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     if (!OverTravel) {
         for (int i = 1; i <= dernier; ++i) {
             if (Hors_Course(A1[static_cast<std::size_t>(i)], el[static_cast<std::size_t>(i)])) {
-                Message_Axe(s, i, A1[static_cast<std::size_t>(i)], true);
+                Message_Hors_Course(s, i, A1[static_cast<std::size_t>(i)], false, true);
                 return false;
             }
         }
@@ -116,7 +115,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
             if (i >= static_cast<int>(el.size())) continue;
             const auto& e = el[static_cast<std::size_t>(i)];
             if (Hors_Course(e.Valeur, e)) {
-                Message_Verin(s, i, e.Valeur);
+                Message_Hors_Course(s, i, e.Valeur, true, true);
                 // The machine is shown in the refused pose.
                 Poser_Axes(s, A1);
                 Calcule_Placements(s);
@@ -141,8 +140,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         s.Ui->Redessiner();
         if (Collision(s)) {
             Affiche_Position_Absolue(s);
-            s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
-            s.Ui->Redessiner();
+            Signaler_Collision(s);
             s.Axes_Courants = Ak;
             resultat = false;
             collision = true;
@@ -152,8 +150,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     if (!collision) {
         s.Axes_Courants = Ak;
         if (Collision(s)) {
-            s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
-            s.Ui->Redessiner();
+            Signaler_Collision(s);
             resultat = false;
         } else {
             s.Log.Allumer_Voyant(Journal::Voyant_Fait);
@@ -181,7 +178,7 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     if (!OverTravel) {
         for (int i = 1; i <= dernier; ++i) {
             if (Hors_Course(s.Axes_Courants[static_cast<std::size_t>(i)], el[static_cast<std::size_t>(i)])) {
-                Message_Axe(s, i, s.Axes_Courants[static_cast<std::size_t>(i)], false);
+                Message_Hors_Course(s, i, s.Axes_Courants[static_cast<std::size_t>(i)], false, false);
                 return false;
             }
         }
@@ -249,7 +246,7 @@ void Affiche_Position_Absolue(Simulateur& s) {
 
 void CommandGoto(Simulateur& s) {
     if (!s.Machine_Chargee) {
-        s.Log.Affiche_Message("Vous devez charger le machine !!!!!", Journal::Voyant_Defaut);
+        s.Log.Affiche_Message(Texte_Machine_Absente, Journal::Voyant_Defaut);
         return;
     }
     const auto& d = s.Panel.AxeDestination;

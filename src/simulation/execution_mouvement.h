@@ -9,6 +9,9 @@
 
 namespace halvex {
 
+// The refusal of a command that needs a machine (the destination button, the run).
+inline constexpr const char* Texte_Machine_Absente = "Vous devez charger le machine !!!!!";
+
 // Number of steps of a move from `depart` to `cible` (slots 1..NB_axe) with the increment
 // `increment` (mm or degrees per step): the largest change of a chained linear axis over
 // the increment, rounded halves to even; when that is 1, the largest change of any
