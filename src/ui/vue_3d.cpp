@@ -6,6 +6,8 @@
 #include <QShowEvent>
 #include <QSurfaceFormat>
 
+#include <algorithm>
+
 #include "render/contexte_opengl.h"
 
 namespace halvex {
@@ -36,7 +38,10 @@ QSurfaceFormat Vue_3D::Format_Demande() {
 }
 
 void Vue_3D::Liberer_Ressources() {
-    if (context() == nullptr) return;
+    if (!isValid()) {
+        scene_.Oublier(); // no context ever made, or already gone: nothing to delete in it
+        return;
+    }
     makeCurrent();
     scene_.Liberer();
     doneCurrent();
