@@ -1,0 +1,43 @@
+// The user-interface port on Qt.
+#include "ui/interface_qt.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "ui/vue_3d.h"
+
+namespace halvex {
+
+Interface_Qt::Interface_Qt(Vue_3D& vue, QWidget& fenetre) : vue_(vue), fenetre_(fenetre) {
+    Afficher_Erreur = [this](const QString& titre, const QString& texte) {
+        QMessageBox::critical(&fenetre_, titre, texte);
+    };
+}
+
+void Interface_Qt::Redessiner() {
+    if (Rafraichir) Rafraichir();
+    vue_.Pic_Paint();
+}
+
+void Interface_Qt::Traiter_Evenements() {
+    if (Rafraichir) Rafraichir();
+    QCoreApplication::processEvents();
+}
+
+void Interface_Qt::Boite_Message(const std::string& titre, const std::string& texte) {
+    Afficher_Erreur(QString::fromStdString(titre), QString::fromStdString(texte));
+}
+
+void Interface_Qt::Reinitialiser_Vue() {
+    vue_.Init_OpenGL();
+}
+
+void Interface_Qt::Init_Lumiere() {
+    vue_.Init_Lumiere();
+}
+
+void Interface_Qt::Dessiner_Chargement() {
+    vue_.Dessine_Chargement();
+}
+
+} // namespace halvex

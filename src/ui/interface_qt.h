@@ -1,0 +1,39 @@
+// The user-interface port on Qt: redraws go to the 3D view, yields to the event loop,
+// message boxes to QMessageBox. The panel is refreshed from the model at every redraw
+// and yield, so that it follows a run.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "simulation/ports.h"
+
+class QWidget;
+
+namespace halvex {
+
+class Vue_3D;
+
+class Interface_Qt : public Interface_Utilisateur {
+  public:
+    Interface_Qt(Vue_3D& vue, QWidget& fenetre);
+
+    void Redessiner() override;
+    void Traiter_Evenements() override;
+    void Boite_Message(const std::string& titre, const std::string& texte) override;
+    void Reinitialiser_Vue() override;
+    void Dessiner_Chargement() override;
+    void Init_Lumiere() override;
+
+    // Refreshes the window's views of the model (the main window plugs it).
+    std::function<void()> Rafraichir;
+    // Shows an error box; QMessageBox::critical unless replaced (tests answer it).
+    std::function<void(const QString& titre, const QString& texte)> Afficher_Erreur;
+
+  private:
+    Vue_3D& vue_;
+    QWidget& fenetre_;
+};
+
+} // namespace halvex
