@@ -23,7 +23,11 @@ using namespace halvex;
 namespace {
 
 volatile std::sig_atomic_t arret_signal = 0;
-extern "C" void Sur_Interruption(int) { arret_signal = 1; }
+// The first Ctrl+C asks the run to stop after its block; a second one ends the process.
+extern "C" void Sur_Interruption(int) {
+    arret_signal = 1;
+    std::signal(SIGINT, SIG_DFL);
+}
 
 const char* const Usage =
     "Usage : halvex-sim [options] [PROGRAMME.nc]\n"
@@ -67,12 +71,15 @@ class Interface_Console : public Interface_Utilisateur {
     Simulateur*& s_;
 };
 
-// The editor with a progress count on a terminal's stderr.
+// The editor with a progress count on a terminal's stderr. Every block passes here, so a
+// stop request is seen even in a stretch of blocks that do not move.
 class Editeur_Console : public Editeur_Texte {
   public:
     using Editeur_Texte::Editeur_Texte;
+    Simulateur* Sim = nullptr;
     void Selectionner_Ligne(int i) override {
         Editeur_Texte::Selectionner_Ligne(i);
+        if (arret_signal && Sim) Sim->Arret_Demande = true;
         if (terminal_) std::cerr << "\r" << (i + 1) << " / " << Nombre_Lignes() << std::flush;
     }
     bool terminal_ = isatty(STDERR_FILENO) != 0;
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
 
     s.Dossier_Programme = dossier.empty() ? Dossier_Executable() : dossier;
     Editeur_Console editeur("");
+    editeur.Sim = &s;
     if (!projet.empty()) {
         if (!Fichier_Existe(projet)) return Erreur("projet introuvable : " + projet);
         Ouvrir_Projet(s, projet, editeur);
