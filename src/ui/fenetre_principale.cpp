@@ -377,25 +377,25 @@ void HALVEX_FRM::Creer_Cadre_Graphique(QWidget* parent) {
 
 void HALVEX_FRM::Creer_Cadre_Lumiere(QWidget* parent) {
     QGroupBox* c = Cadre(parent, "Lumière", 0, 336, 561, 57);
-    Etiquette(c, "Transparence", 40, 12, 120, 13, Qt::AlignCenter);
-    Etiquette(c, "Aucun", 4, 28, 36, 20);
+    Etiquette(c, "Transparence", 44, 12, 112, 13, Qt::AlignCenter);
+    Etiquette(c, "Aucun", 4, 28, 40, 20);
     sldAlpha = new QSlider(Qt::Horizontal, c);
     sldAlpha->setObjectName(QStringLiteral("sldAlpha"));
-    sldAlpha->setGeometry(40, 25, 120, 26);
+    sldAlpha->setGeometry(44, 25, 112, 26);
     sldAlpha->setRange(0, 100);
     sldAlpha->setValue(0);
     sldAlpha->setPageStep(10);
     sldAlpha->setTickPosition(QSlider::TicksBelow);
     sldAlpha->setTickInterval(15);
-    Etiquette(c, "Total", 164, 28, 36, 20);
+    Etiquette(c, "Total", 160, 28, 36, 20);
     for (int i = 0; i < 3; ++i) {
-        const int x = 207 + 118 * i;
+        const int x = 200 + 118 * i;
         HScroll[i] = new QScrollBar(Qt::Horizontal, c);
         HScroll[i]->setObjectName(QStringLiteral("HScroll%1").arg(i));
         HScroll[i]->setGeometry(x, 29, 72, 17);
         HScroll[i]->setRange(-4000, 4000);
         HScroll[i]->setValue(0);
-        Light[i] = Boite_Texte(c, QStringLiteral("Light%1").arg(i), x + 74, 28, 38);
+        Light[i] = Boite_Texte(c, QStringLiteral("Light%1").arg(i), x + 74, 28, 42);
     }
 }
 
@@ -430,15 +430,23 @@ void HALVEX_FRM::Creer_Cadre_Magasin(QWidget* parent) {
     SliderMagasin->setValue(1);
     SliderMagasin->setPageStep(5);
     SliderMagasin->setTickPosition(QSlider::TicksBelow);
+    SliderMagasin->setTickInterval(1);
     Etiquette(c, "M06 T", 6, 45, 40, 20);
     Magasin = Boite_Texte(c, QStringLiteral("Magasin"), 50, 45, 40, 20);
     Magasin->setAlignment(Qt::AlignCenter);
     CommandLoadTool = new QPushButton(QStringLiteral("Charge outil"), c);
     CommandLoadTool->setObjectName(QStringLiteral("CommandLoadTool"));
-    CommandLoadTool->setGeometry(4, 71, 75, 26);
+    CommandLoadTool->setGeometry(4, 71, 76, 26);
     CommandUnloadTool = new QPushButton(QStringLiteral("Décharge outil"), c);
     CommandUnloadTool->setObjectName(QStringLiteral("CommandUnloadTool"));
     CommandUnloadTool->setGeometry(81, 71, 76, 26);
+    // Two captions side by side in the frame's width: a slightly smaller text.
+    for (QPushButton* b : {CommandLoadTool, CommandUnloadTool}) {
+        QFont f = b->font();
+        f.setPixelSize(Taille_Texte_Panneau - 1);
+        b->setFont(f);
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    }
 }
 
 // ---------------------------------------------------------------- handlers
