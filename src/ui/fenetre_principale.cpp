@@ -687,11 +687,15 @@ bool HALVEX_FRM::eventFilter(QObject* objet, QEvent* e) {
     if (objet == client_ && e->type() == QEvent::Resize) {
         Disposer();
     } else if (e->type() == QEvent::KeyPress && objet->isWidgetType()) {
-        // A key goes to the focused control first, then up its parents: seen once, there.
+        // A key goes to its first receiver, then up the parents while nobody takes it: it
+        // is seen once, at the first.
         auto* w = static_cast<QWidget*>(objet);
-        const QWidget* focus = QApplication::focusWidget();
-        if (w->window() == this && (w == focus || (focus == nullptr && w == this)))
+        const bool deja_vue = e == touche_vue_ && receveur_touche_ && w->isAncestorOf(receveur_touche_);
+        if (w->window() == this && !deja_vue) {
+            touche_vue_ = e;
+            receveur_touche_ = w;
             Touche_Fenetre(static_cast<QKeyEvent*>(e)->key());
+        }
     } else if (objet == Pic && e->type() == QEvent::MouseMove) {
         Souris_Vue(*static_cast<QMouseEvent*>(e));
     } else if (objet == Pic && e->type() == QEvent::MouseButtonDblClick) {
@@ -714,6 +718,12 @@ void HALVEX_FRM::closeEvent(QCloseEvent* e) {
     Choix_Machine->Terminer();
     if (A_Propos != nullptr) A_Propos->close();
     e->accept();
+}
+
+void HALVEX_FRM::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // A window restored from its icon keeps its size but is laid out again.
+    if (e->type() == QEvent::WindowStateChange && !isMinimized()) Disposer();
 }
 
 // ---------------------------------------------------------------- layout

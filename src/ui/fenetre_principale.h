@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -143,6 +144,7 @@ class HALVEX_FRM : public QMainWindow {
   protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     void Creer_Menus();
@@ -179,6 +181,10 @@ class HALVEX_FRM : public QMainWindow {
     std::unique_ptr<Interface_Qt> ui_;
     std::unique_ptr<Editeur_Qt> editeur_;
     QWidget* client_ = nullptr;
+
+    // The key event last seen and its first receiver (a key travels up the parents).
+    const QEvent* touche_vue_ = nullptr;
+    QPointer<QWidget> receveur_touche_;
 
     int occupe_ = 0;
     bool rafraichit_ = false;

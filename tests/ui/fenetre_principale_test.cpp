@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,6 +81,14 @@ class Fenetre_Principale_Test : public QObject {
   private slots:
     void initTestCase() {
         std::filesystem::copy(HALVEX_DATA, dossier.Chemin(), std::filesystem::copy_options::recursive);
+        // A second machine whose definition file is missing.
+        std::string ini = Lire_Tout(Donnee("Halvex.ini"));
+        const auto p = ini.find("NB_Machine=1");
+        QVERIFY(p != std::string::npos);
+        ini.replace(p, 12, "NB_Machine=2");
+        dossier.Ecrire("Halvex.ini",
+                       ini +
+                           "\r\n[Machine2]\r\nNom=Absente\r\nRepertoire=Absente\r\nFichier=Absente.ini\r\n");
         f = std::make_unique<HALVEX_FRM>(dossier.Chemin().string());
         f->Interface().Afficher_Erreur = [this](const QString& t, const QString& m) {
             boites.push_back({t.toStdString(), m.toStdString()});
@@ -106,8 +115,9 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(c->minimumSize(), c->maximumSize());
         const QRect cadre = f->frameGeometry();
         QCOMPARE(c->frameGeometry().left(), cadre.left() + cadre.width() / 3);
-        QCOMPARE(c->List1->count(), 1);
+        QCOMPARE(c->List1->count(), 2);
         QCOMPARE(c->List1->item(0)->text(), QStringLiteral("Tripode TR-600 (démonstration)"));
+        QCOMPARE(c->List1->item(1)->text(), QStringLiteral("Absente"));
 
         // The start values: the tool list shown with its root, the editor hidden, the light
         // scroll bars with their boxes, the neutral lamp alone, the base view.
@@ -134,6 +144,25 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(f->AxeDestination[6]->text(), QStringLiteral("1"));
         QCOMPARE(f->Magasin->text(), QStringLiteral("1"));
         QVERIFY(!s().Machine_Chargee);
+    }
+
+    void choix_d_une_machine_absente() {
+        // A click on a machine whose file is missing, then closing: the chooser stays open
+        // with the two warning lines.
+        PreVisu* c = f->Choix_Machine;
+        QTest::mouseClick(c->List1->viewport(), Qt::LeftButton, {},
+                          c->List1->visualItemRect(c->List1->item(1)).center());
+        QVERIFY(!c->close());
+        QVERIFY(c->isVisible());
+        const auto& log = s().Log.Lignes();
+        QVERIFY(log.size() >= 2);
+        QCOMPARE(log[log.size() - 2], std::string("ATTENTION FICHIER INEXISTANT !!!"));
+        QVERIFY(log.back().find("Absente.ini") != std::string::npos);
+        QVERIFY(!s().Machine_Chargee);
+        // Back to the first machine: it is tried out.
+        QTest::mouseClick(c->List1->viewport(), Qt::LeftButton, {},
+                          c->List1->visualItemRect(c->List1->item(0)).center());
+        QVERIFY(Contient(s().Log.Lignes(), "Previsualisation machine Tripode TR-600"));
     }
 
     void fermer_le_choix_charge_la_machine_1() {
@@ -166,7 +195,7 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(s().Opacite, 0.75);
         f->sldAlpha->setValue(0);
         // A comma ends the number: 12,5 puts the origin at X 12.
-        f->AxeOrigine[1]->clear();
+        f->AxeOrigine[1]->selectAll();
         QTest::keyClicks(f->AxeOrigine[1], "12,5");
         QCOMPARE(s().Panel.AxeOrigine[1], std::string("12,5"));
         QCOMPARE(s().Piece.Origine.X, 12.0);
@@ -420,6 +449,76 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(f->Editeur().Couleur(0), 0xFF8080);
     }
 
+    void rechargement_par_le_menu() {
+        // Reopened from the menu (the log cleared) and closed without a click: the current
+        // machine is loaded again.
+        f->mnuChargerMachine->trigger();
+        QVERIFY(f->Choix_Machine->isVisible());
+        QVERIFY(s().Log.Lignes().empty());
+        QVERIFY(f->Choix_Machine->close());
+        QVERIFY(Contient(s().Log.Lignes(), "Répartition des facettes"));
+        QCOMPARE(s().Log.Voyant_Visible(), 1);
+        QCOMPARE(s().Section_Machine, std::string("Machine1"));
+    }
+
+    void vues_et_navigation() {
+        // Keys reach the window whatever control has the focus: an arrow typed in the editor
+        // pans the view.
+        f->mnuAffichageProgramme->trigger();
+        f->Programme->setFocus();
+        const float x = s().Vue.PosX;
+        QTest::keyClick(f->Programme, Qt::Key_Down);
+        QCOMPARE(s().Vue.PosX, x + 1);
+        // A drag to the right over the view pans by 20 at every movement.
+        QMouseEvent appui(QEvent::MouseMove, QPointF(50, 50), f->Pic->mapToGlobal(QPointF(50, 50)),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f->Pic, &appui);
+        const float y = s().Vue.PosY;
+        QMouseEvent glisse(QEvent::MouseMove, QPointF(80, 52), f->Pic->mapToGlobal(QPointF(80, 52)),
+                           Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f->Pic, &glisse);
+        QCOMPARE(s().Vue.PosY, y + 20);
+        // The two camera modes exclude each other; the direction options set the camera's.
+        QTest::mouseClick(f->VueFix[1], Qt::LeftButton);
+        QTest::mouseClick(f->VueFix[0], Qt::LeftButton);
+        QVERIFY(f->VueFix[0]->isChecked() && !f->VueFix[1]->isChecked());
+        QTest::mouseClick(f->VueMachine[3], Qt::LeftButton);
+        QCOMPARE(s().Direction_Vue.Y, -1.0);
+        QTest::mouseClick(f->VueFix[0], Qt::LeftButton);
+        QVERIFY(!s().Panel.VueFix[0] && !s().Panel.VueFix[1]);
+        // The view presets and the view information.
+        f->mnuVueDessus->trigger();
+        QCOMPARE(s().Vue.Xm, 90.0f);
+        f->mnuInfoVue->trigger();
+        QCOMPARE(s().Log.Lignes().front(), std::string("INFO VUE"));
+    }
+
+    void projet() {
+        // A project saved from the menu and opened again gives back the program origin and
+        // the program in the editor.
+        Ouvrir(Donnee("Demo_Collision.nc"));
+        f->AxeOrigine[2]->selectAll();
+        QTest::keyClicks(f->AxeOrigine[2], "15");
+        const std::string prj = (dossier.Chemin() / "travail.prj").string();
+        reponse_sauver = QString::fromStdString(prj);
+        f->mnuSauverProjet->trigger();
+        reponse_sauver.reset();
+        QVERIFY(std::filesystem::exists(prj));
+        f->mnuNouveau->trigger();
+        f->AxeOrigine[2]->selectAll();
+        QTest::keyClicks(f->AxeOrigine[2], "0");
+        f->mnuListeOutil->trigger();
+        reponse_ouvrir = QString::fromStdString(prj);
+        f->mnuOuvrirProjet->trigger();
+        reponse_ouvrir.reset();
+        QCOMPARE(f->AxeOrigine[2]->text(), QStringLiteral("15"));
+        QCOMPARE(s().Piece.Origine.Y, 15.0);
+        QVERIFY(f->Programme->isVisible());
+        QCOMPARE(f->Editeur().Texte(), Lire_Tout(Donnee("Demo_Collision.nc")));
+        f->AxeOrigine[2]->selectAll();
+        QTest::keyClicks(f->AxeOrigine[2], "0");
+    }
+
     void journal() {
         // The log holds as many lines as start above its bottom edge.
         const int pas = f->MessageLOG->fontMetrics().lineSpacing();
@@ -477,6 +576,17 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(f->Support_BTN->y(), client->height() - 401 - 5);
         f->resize(951, 592);
         QTRY_COMPARE(f->Pic->width(), f->centralWidget()->width() - 377 - 30);
+
+        // Minimised, the window changes no size; restored, it is laid out again.
+        const QRect pic = f->Pic->geometry();
+        f->setWindowState(Qt::WindowMinimized);
+        f->resize(1100, 700);
+        QTRY_COMPARE(f->size(), QSize(1100, 700));
+        QCOMPARE(f->Pic->geometry(), pic);
+        f->setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(f->Pic->width(), f->centralWidget()->width() - 377 - 30);
+        QCOMPARE(f->Pic->height(), f->centralWidget()->height() - 401 - 20);
+        f->resize(951, 592);
     }
 
     void fermeture() {
