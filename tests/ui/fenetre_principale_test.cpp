@@ -590,13 +590,22 @@ class Fenetre_Principale_Test : public QObject {
     }
 
     void fermeture() {
-        // Closing ends everything at once, the chooser included, without loading.
+        // Closing the window during a run, with the chooser open: the run stops after the
+        // block in progress and everything closes, the chooser without loading.
+        Ouvrir((dossier.Chemin() / "echap.nc").string());
         f->mnuChargerMachine->trigger();
         QVERIFY(f->Choix_Machine->isVisible());
-        const std::size_t lignes = s().Log.Lignes().size();
-        QVERIFY(f->close());
+        int blocs = 0;
+        s().Sur_Mouvement = [&](int, const Position_Outil&, bool) {
+            if (++blocs == 1) QMetaObject::invokeMethod(f.get(), "close", Qt::QueuedConnection);
+        };
+        Executer();
+        s().Sur_Mouvement = nullptr;
+        QCOMPARE(blocs, 2);
+        QVERIFY(!f->isVisible());
         QVERIFY(!f->Choix_Machine->isVisible());
-        QCOMPARE(s().Log.Lignes().size(), lignes);
+        QVERIFY(Commence_Par(s().Log.Lignes().back(), "temps diff "));
+        QVERIFY(!Contient(s().Log.Lignes(), "Répartition des facettes"));
     }
 };
 
