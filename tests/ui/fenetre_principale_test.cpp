@@ -25,9 +25,11 @@
 #include "test_support.h"
 #include "ui/a_propos.h"
 #include "ui/choix_machine.h"
+#include "ui/dialogues.h"
 #include "ui/fenetre_principale.h"
 #include "ui/graphique_axes.h"
 #include "ui/interface_qt.h"
+#include "ui/table_textes.h"
 #include "ui/vue_3d.h"
 #include "ui/zone_log.h"
 
@@ -529,6 +531,17 @@ class Fenetre_Principale_Test : public QObject {
         for (int k = 0; k <= s().Log.Capacite(); ++k)
             s().Log.Ecrit_Log("ligne " + std::to_string(k), 0);
         QCOMPARE(s().Log.Lignes().size(), std::size_t{1});
+    }
+
+    void filtres_des_dialogues() {
+        // The string table's filters as the Qt dialogs read them, descriptions kept as written.
+        QCOMPARE(Filtre_Qt(Texte_101),
+                 QStringLiteral("ISO (*.nc);;NUM (*.num);;Siemens (*.mpf);;Tous les fichiers (*.*)"));
+        QCOMPARE(Premier_Filtre(Filtre_Qt(Texte_101)), QStringLiteral("ISO (*.nc)"));
+        QCOMPARE(Filtre_Qt(Texte_102), QStringLiteral("STL Ascii  (*.stl)"));
+        QCOMPARE(Filtre_Qt(Texte_103), QStringLiteral("Projet (*.prj)"));
+        QCOMPARE(Filtre_Qt("Programmes|*.nc;*.num|Tout (*.txt)|*.*"),
+                 QStringLiteral("Programmes (*.nc *.num);;Tout (*.txt) (*.*)"));
     }
 
     void a_propos() {
