@@ -88,12 +88,7 @@ class Editeur_Console : public Editeur_Texte {
 std::string Dossier_Executable() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
-    const auto dossier = exe.parent_path();
-    if (std::filesystem::exists(dossier / "Halvex.ini")) return dossier.string();
-    const auto partage = dossier.parent_path() / "share" / "halvex";
-    if (std::filesystem::exists(partage / "Halvex.ini")) return partage.string();
-    return dossier.string();
+    return ec ? std::string(".") : Trouver_Dossier_Programme(exe.parent_path().string());
 }
 
 bool Lire_Fichier_Texte(const std::string& chemin, std::string& texte) {

@@ -320,6 +320,16 @@ std::vector<std::string> Init_Liste_Machine(const std::string& Fichier) {
     return liste;
 }
 
+std::string Trouver_Dossier_Programme(const std::string& Dossier_Executable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path ici = fs::absolute(Dossier_Executable, ec).lexically_normal();
+    if (Fichier_Existe((ici / "Halvex.ini").string())) return ici.string();
+    const fs::path installe = (ici.parent_path() / "share" / "halvex").lexically_normal();
+    if (Fichier_Existe((installe / "Halvex.ini").string())) return installe.string();
+    return ici.string();
+}
+
 std::string Joindre_Chemin(const std::string& dossier, const std::string& nom) {
     return (std::filesystem::path(dossier) / std::filesystem::path(nom)).string();
 }

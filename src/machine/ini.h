@@ -50,6 +50,10 @@ std::string Chemin_Machine(const std::string& Dossier_Programme, const std::stri
                            const std::string& Section);
 // Folder of the machine's meshes: program folder / Machine_def / Repertoire.
 std::string Dossier_Machine(const std::string& Dossier_Programme, const std::string& Repertoire);
+// The program folder of an executable in `Dossier_Executable`: that folder when it holds
+// Halvex.ini (a build), else ../share/halvex beside it when that does (an installed
+// program), else the executable's folder itself.
+std::string Trouver_Dossier_Programme(const std::string& Dossier_Executable);
 // Joins a folder and a name with the host separator.
 std::string Joindre_Chemin(const std::string& dossier, const std::string& nom);
 

@@ -196,9 +196,9 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     }
     if (Pas_Axes_En_Collision(s)) return false;
     Affiche_Position_Absolue(s);
-    const int boites = std::min(pilotes, 5);
-    for (int j = 1; j <= boites; ++j)
-        s.Panel.AxeMachine[static_cast<std::size_t>(j)] = Texte_Decimal(el[static_cast<std::size_t>(j)].Valeur);
+    // The boxes labelled V1, V2, V3, C, A show those axes, as after a pose move: the struts
+    // follow the platform at every step, so their values are the machine's.
+    Ecrire_Boites_Axes(s);
     s.Log.Allumer_Voyant(Journal::Voyant_Fait);
     return true;
 }
@@ -220,15 +220,28 @@ void Synchronise_Position(Simulateur& s) {
     }
 }
 
+namespace {
+// The elements of the five Info Axes boxes: struts V1, V2, V3, then C and A.
+constexpr int Elements_Affiches[6] = {0, 9, 12, 15, 4, 5};
+} // namespace
+
+void Ecrire_Boites_Axes(Simulateur& s) {
+    const auto& el = s.Machine_Courante.Elements;
+    for (int k = 1; k <= 5; ++k) {
+        const int i = Elements_Affiches[k];
+        if (i < static_cast<int>(el.size()))
+            s.Panel.AxeMachine[static_cast<std::size_t>(k)] = Texte_Decimal(el[static_cast<std::size_t>(i)].Valeur);
+    }
+}
+
 void Affiche_Axes(Simulateur& s) {
     const auto& el = s.Machine_Courante.Elements;
-    static constexpr int Elements_Affiches[6] = {0, 9, 12, 15, 4, 5};
+    Ecrire_Boites_Axes(s);
     std::array<int, 6> p{};
     for (int k = 1; k <= 5; ++k) {
         const int i = Elements_Affiches[k];
         if (i >= static_cast<int>(el.size())) continue;
         const auto& e = el[static_cast<std::size_t>(i)];
-        s.Panel.AxeMachine[static_cast<std::size_t>(k)] = Texte_Decimal(e.Valeur);
         p[static_cast<std::size_t>(k)] = Pourcentage_Course(e.Valeur, e.Mini_axe, e.Maxi_axe);
     }
     std::move(s.Historique_Axes.begin() + 1, s.Historique_Axes.end(), s.Historique_Axes.begin());

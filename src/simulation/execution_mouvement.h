@@ -32,7 +32,9 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel);
 void Synchronise_Position(Simulateur& s);
 // The X, Y, Z of Position_Courante take the tool tip of the last placement pass.
 void Position_Sur_Pointe(Simulateur& s);
-// Info Axes boxes (struts V1, V2, V3, then C, A) and one more sample of the travel graph.
+// The Info Axes boxes: struts V1, V2, V3, then C and A, as plain decimal text.
+void Ecrire_Boites_Axes(Simulateur& s);
+// Info Axes boxes and one more sample of the travel graph.
 void Affiche_Axes(Simulateur& s);
 // Tool tip and spindle frame into the Position Absolue boxes, to three decimals.
 void Affiche_Position_Absolue(Simulateur& s);

@@ -134,3 +134,15 @@ TEST(ListeMachines, CheminDeLaDefinition) {
     const std::string f = d.Ecrire("Halvex.ini", "[Machine2]\nRepertoire=Tri\nFichier=tri.ini\n");
     EXPECT_EQ(Chemin_Machine("/prog", f, "Machine2"), "/prog/Machine_def/Tri/tri.ini");
 }
+
+TEST(DossierProgramme, ConstruitPuisInstalle) {
+    Dossier_Temporaire d;
+    const auto racine = d.Chemin();
+    d.Ecrire("build/bin/Halvex.ini", "[MACHINE_SIMUL]\n");
+    d.Ecrire("usr/share/halvex/Halvex.ini", "[MACHINE_SIMUL]\n");
+    std::filesystem::create_directories(racine / "usr/bin");
+    std::filesystem::create_directories(racine / "ailleurs");
+    EXPECT_EQ(Trouver_Dossier_Programme((racine / "build/bin").string()), (racine / "build/bin").string());
+    EXPECT_EQ(Trouver_Dossier_Programme((racine / "usr/bin").string()), (racine / "usr/share/halvex").string());
+    EXPECT_EQ(Trouver_Dossier_Programme((racine / "ailleurs").string()), (racine / "ailleurs").string());
+}

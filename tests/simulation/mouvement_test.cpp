@@ -165,6 +165,7 @@ TEST_F(Mouvement, MouvementDAxesEtCourse) {
     EXPECT_TRUE(Execute_mouvement(s, false));
     EXPECT_EQ(ui.Evenements - evenements, 2); // 20 degrees at 10 a step
     EXPECT_EQ(s.Panel.AxeMachine[5], Texte_Decimal(El(5).Valeur));
+    EXPECT_EQ(s.Panel.AxeMachine[1], Texte_Decimal(El(9).Valeur)); // the box labelled V1
     EXPECT_EQ(s.Log.Voyant_Visible(), 1);
     // Swinging the column by an axis move: the struts stay on the platform.
     s.Axes_Precedents = Axes();
