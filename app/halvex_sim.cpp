@@ -98,7 +98,9 @@ bool Lire_Fichier_Texte(const std::string& chemin, std::string& texte) {
     return !f.bad();
 }
 
-std::string Csv(double v) { return Texte_Decimal(v); }
+std::string Csv(double v) {
+    return Texte_Decimal(v);
+}
 
 int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const std::string& csv);
 
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
         } else if (a == "--machine") {
             if (!valeur(v)) return Erreur("--machine attend un numéro");
             const auto n = Lire_Entier16(v);
-            if (!n || *n < 1 || Sans_Blancs(v) != std::to_string(*n)) return Erreur("numéro de machine invalide : " + v);
+            if (!n || *n < 1 || Sans_Blancs(v) != std::to_string(*n))
+                return Erreur("numéro de machine invalide : " + v);
             machine = *n;
         } else if (a == "--origine") {
             if (!valeur(origine)) return Erreur("--origine attend X,Y,Z,ED");
@@ -214,20 +217,25 @@ int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& program
     }
     std::string tampon_csv;
     if (!csv.empty()) {
-        tampon_csv = "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n";
+        tampon_csv =
+            "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n";
         s.Sur_Mouvement = [&](int ligne, const Position_Outil& p, bool ok) {
             const auto& el = s.Machine_Courante.Elements;
             std::string r = std::to_string(ligne + 1);
-            for (double v : {p.X, p.Y, p.Z, p.I, p.J, p.K}) r += "," + Csv(v);
-            for (int e : {1, 2, 3, 4, 5, 9, 12, 15}) r += "," + Csv(el[static_cast<std::size_t>(e)].Valeur);
-            for (double v : {s.Broche.Pointe_Outil.X, s.Broche.Pointe_Outil.Y, s.Broche.Pointe_Outil.Z}) r += "," + Csv(v);
+            for (double v : {p.X, p.Y, p.Z, p.I, p.J, p.K})
+                r += "," + Csv(v);
+            for (int e : {1, 2, 3, 4, 5, 9, 12, 15})
+                r += "," + Csv(el[static_cast<std::size_t>(e)].Valeur);
+            for (double v : {s.Broche.Pointe_Outil.X, s.Broche.Pointe_Outil.Y, s.Broche.Pointe_Outil.Z})
+                r += "," + Csv(v);
             r += ok ? ",1\n" : ",0\n";
             tampon_csv += r;
         };
     }
     const bool fin = Simulation_Fichier(s, editeur);
     if (editeur.terminal_) std::cerr << '\n';
-    if (!csv.empty() && !Ecrire_Fichier_Atomique(csv, tampon_csv)) return Erreur("impossible d'écrire " + csv);
+    if (!csv.empty() && !Ecrire_Fichier_Atomique(csv, tampon_csv))
+        return Erreur("impossible d'écrire " + csv);
     std::cout.flush();
     return fin ? 0 : 1;
 }

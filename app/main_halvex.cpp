@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(halvex::Icone_Halvex());
 
     // The program folder: beside the executable (a build) or ../share/halvex (installed).
-    halvex::HALVEX_FRM fenetre(halvex::Trouver_Dossier_Programme(QCoreApplication::applicationDirPath().toStdString()));
+    halvex::HALVEX_FRM fenetre(
+        halvex::Trouver_Dossier_Programme(QCoreApplication::applicationDirPath().toStdString()));
     fenetre.show();
     // The chooser opens once the main window stands, placed relative to it.
     QTimer::singleShot(0, &fenetre, &halvex::HALVEX_FRM::Demarrer);

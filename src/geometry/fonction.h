@@ -14,12 +14,18 @@ inline const double Pi = 4.0 * std::atan(1.0);
 inline const double Rad_Vers_Deg = 180.0 / (4.0 * std::atan(1.0));
 inline const double Deg_Vers_Rad = 4.0 * std::atan(1.0) / 180.0;
 
-inline double Produit_Scalaire(const Vecteur& a, const Vecteur& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+inline double Produit_Scalaire(const Vecteur& a, const Vecteur& b) {
+    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+}
 inline Vecteur Produit_Vectoriel(const Vecteur& a, const Vecteur& b) {
     return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
 }
-inline double Norme(const Vecteur& v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z); }
-inline Vecteur Soustraire(const Vecteur& a, const Vecteur& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
+inline double Norme(const Vecteur& v) {
+    return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
+}
+inline Vecteur Soustraire(const Vecteur& a, const Vecteur& b) {
+    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+}
 // a - t*b
 inline Vecteur Retrancher_Multiple(const Vecteur& a, const Vecteur& b, double t) {
     return {a.X - b.X * t, a.Y - b.Y * t, a.Z - b.Z * t};

@@ -81,10 +81,12 @@ bool Intersection_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, con
     double T[3];
     for (int i = 0; i < 3; ++i) {
         T[i] = Produit_Scalaire(x.A[i], D);
-        if (std::fabs(T[i]) > ha[i] + hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2]) return false;
+        if (std::fabs(T[i]) > ha[i] + hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2])
+            return false;
     }
     for (int j = 0; j < 3; ++j) {
-        if (std::fabs(Produit_Scalaire(x.B[j], D)) > hb[j] + ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j])
+        if (std::fabs(Produit_Scalaire(x.B[j], D)) >
+            hb[j] + ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j])
             return false;
     }
     // Nearly parallel boxes: the cross-product axes are degenerate and the face axes decide.
@@ -94,7 +96,8 @@ bool Intersection_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, con
         for (int j = 0; j < 3; ++j) {
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
             const double t = std::fabs(T[i2] * R[i1][j] - T[i1] * R[i2][j]);
-            const double r = ha[i1] * AbsR[i2][j] + ha[i2] * AbsR[i1][j] + hb[j1] * AbsR[i][j2] + hb[j2] * AbsR[i][j1];
+            const double r =
+                ha[i1] * AbsR[i2][j] + ha[i2] * AbsR[i1][j] + hb[j1] * AbsR[i][j2] + hb[j2] * AbsR[i][j1];
             if (t > r) return false;
         }
     }
@@ -102,8 +105,8 @@ bool Intersection_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, con
 }
 
 bool Intersection_Boite_Boite(const Boite_Orientee& a, const Boite_Orientee& b) {
-    return Intersection_Boite_Boite(Preparer_Axes_Boites(a.Axes, b.Axes), a.Centre, a.Demi_Longueurs, b.Centre,
-                                    b.Demi_Longueurs);
+    return Intersection_Boite_Boite(Preparer_Axes_Boites(a.Axes, b.Axes), a.Centre, a.Demi_Longueurs,
+                                    b.Centre, b.Demi_Longueurs);
 }
 
 bool Intersection_Triangle_Triangle(const Facette& t1, const Facette& t2) {

@@ -22,13 +22,14 @@ bool Intersection_Boite_Boite(const Boite_Orientee& a, const Boite_Orientee& b);
 // Intersection_Boite_Boite(a, b) is exactly Intersection_Boite_Boite(Preparer_Axes_Boites(
 // a.Axes, b.Axes), a.Centre, a.Demi_Longueurs, b.Centre, b.Demi_Longueurs).
 struct Axes_Boites {
-    Vecteur A[3], B[3];          // the axes, normalised
-    double R[3][3], AbsR[3][3];  // R[i][j] = A[i].B[j]
-    bool Parallele = false;      // some pair of axes is nearly parallel: no edge-pair axes
+    Vecteur A[3], B[3];         // the axes, normalised
+    double R[3][3], AbsR[3][3]; // R[i][j] = A[i].B[j]
+    bool Parallele = false;     // some pair of axes is nearly parallel: no edge-pair axes
 };
 Axes_Boites Preparer_Axes_Boites(const std::array<Vecteur, 3>& axes_a, const std::array<Vecteur, 3>& axes_b);
-bool Intersection_Boite_Boite(const Axes_Boites& axes, const Vecteur& centre_a, const std::array<double, 3>& demi_a,
-                              const Vecteur& centre_b, const std::array<double, 3>& demi_b);
+bool Intersection_Boite_Boite(const Axes_Boites& axes, const Vecteur& centre_a,
+                              const std::array<double, 3>& demi_a, const Vecteur& centre_b,
+                              const std::array<double, 3>& demi_b);
 bool Intersection_Triangle_Triangle(const Facette& t1, const Facette& t2);
 
 } // namespace halvex

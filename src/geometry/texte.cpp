@@ -16,7 +16,9 @@ namespace halvex {
 namespace {
 
 // A UTF-8 sequence holding exactly one code point.
-bool Un_Caractere(std::string_view c) { return !c.empty() && Nombre_Caracteres(c) == 1; }
+bool Un_Caractere(std::string_view c) {
+    return !c.empty() && Nombre_Caracteres(c) == 1;
+}
 
 } // namespace
 
@@ -94,14 +96,18 @@ bool Fichier_Existe(const std::string& chemin) {
 
 std::string Sans_Blancs(std::string_view texte) {
     std::size_t debut = 0, fin = texte.size();
-    while (debut < fin && (texte[debut] == ' ' || texte[debut] == '\t')) ++debut;
-    while (fin > debut && (texte[fin - 1] == ' ' || texte[fin - 1] == '\t')) --fin;
+    while (debut < fin && (texte[debut] == ' ' || texte[debut] == '\t'))
+        ++debut;
+    while (fin > debut && (texte[fin - 1] == ' ' || texte[fin - 1] == '\t'))
+        --fin;
     return std::string(texte.substr(debut, fin - debut));
 }
 
 namespace {
 
-bool Chiffre(char c) { return c >= '0' && c <= '9'; }
+bool Chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Decimal order of magnitude of a number written `chiffres` (digits with an optional
 // point, sign removed) with exponent `exposant`: position of its first significant digit,
@@ -128,7 +134,8 @@ long Ordre_Grandeur(std::string_view chiffres, std::string_view exposant) {
 
 bool Commence_Par_Nombre(std::string_view texte) {
     std::size_t i = 0;
-    while (i < texte.size() && (texte[i] == ' ' || texte[i] == '\t')) ++i;
+    while (i < texte.size() && (texte[i] == ' ' || texte[i] == '\t'))
+        ++i;
     if (i < texte.size() && (texte[i] == '+' || texte[i] == '-')) ++i;
     return i < texte.size() &&
            (Chiffre(texte[i]) || (texte[i] == '.' && i + 1 < texte.size() && Chiffre(texte[i + 1])));
@@ -140,7 +147,8 @@ double Lire_Reel(std::string_view texte) {
     // for every coordinate).
     std::size_t i = 0;
     const std::size_t n = texte.size();
-    while (i < n && (texte[i] == ' ' || texte[i] == '\t')) ++i;
+    while (i < n && (texte[i] == ' ' || texte[i] == '\t'))
+        ++i;
     bool negatif = false;
     if (i < n && (texte[i] == '+' || texte[i] == '-')) negatif = texte[i++] == '-';
     const std::size_t debut_chiffres = i;
@@ -151,7 +159,8 @@ double Lire_Reel(std::string_view texte) {
     }
     if (i < n && texte[i] == '.') {
         std::size_t j = i + 1;
-        while (j < n && Chiffre(texte[j])) ++j;
+        while (j < n && Chiffre(texte[j]))
+            ++j;
         if (chiffres + (j - i - 1) > 0) {
             chiffres += j - i - 1;
             i = j;
@@ -164,7 +173,8 @@ double Lire_Reel(std::string_view texte) {
         std::size_t j = i + 1;
         if (j < n && (texte[j] == '+' || texte[j] == '-')) ++j;
         std::size_t k = j;
-        while (k < n && Chiffre(texte[k])) ++k;
+        while (k < n && Chiffre(texte[k]))
+            ++k;
         if (k > j) {
             debut_exposant = i + 1;
             i = k;
@@ -178,8 +188,9 @@ double Lire_Reel(std::string_view texte) {
     if (ec == std::errc::result_out_of_range) {
         // Too large: the largest finite value of the sign; too small: zero of the sign.
         const std::string_view mantisse = texte.substr(debut_chiffres, fin_mantisse - debut_chiffres);
-        const std::string_view exposant =
-            debut_exposant > fin_mantisse ? texte.substr(debut_exposant, i - debut_exposant) : std::string_view();
+        const std::string_view exposant = debut_exposant > fin_mantisse
+                                              ? texte.substr(debut_exposant, i - debut_exposant)
+                                              : std::string_view();
         if (Ordre_Grandeur(mantisse, exposant) > 0)
             return negatif ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
         return negatif ? -0.0 : 0.0;
@@ -197,8 +208,12 @@ template <typename T> std::optional<T> Lire_Entier(std::string_view texte) {
 }
 } // namespace
 
-std::optional<int16_t> Lire_Entier16(std::string_view texte) { return Lire_Entier<int16_t>(texte); }
-std::optional<int32_t> Lire_Entier32(std::string_view texte) { return Lire_Entier<int32_t>(texte); }
+std::optional<int16_t> Lire_Entier16(std::string_view texte) {
+    return Lire_Entier<int16_t>(texte);
+}
+std::optional<int32_t> Lire_Entier32(std::string_view texte) {
+    return Lire_Entier<int32_t>(texte);
+}
 
 int16_t Lire_Entier16_Borne(std::string_view texte) {
     const double r = Arrondi_Pair(Lire_Reel(texte));
@@ -214,9 +229,9 @@ template <typename T> std::string Texte_Decimal_De(T v) {
     // Fixed notation for ordinary magnitudes, shortest round-trip digits.
     const T a = std::fabs(v);
     const bool fixe = a >= static_cast<T>(1e-6) && a < static_cast<T>(1e15);
-    const auto [fin, ec] = fixe ? std::to_chars(tampon.data(), tampon.data() + tampon.size(), v,
-                                                std::chars_format::fixed)
-                                : std::to_chars(tampon.data(), tampon.data() + tampon.size(), v);
+    const auto [fin, ec] =
+        fixe ? std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed)
+             : std::to_chars(tampon.data(), tampon.data() + tampon.size(), v);
     if (ec != std::errc()) return "0";
     return std::string(tampon.data(), fin);
 }
@@ -240,7 +255,8 @@ std::string Texte_Milliers(double v) {
     if (chiffres.size() < 4) chiffres.insert(0, 4 - chiffres.size(), '0');
     const std::string entiers = chiffres.substr(0, chiffres.size() - 3);
     std::string decimales = chiffres.substr(chiffres.size() - 3);
-    while (!decimales.empty() && decimales.back() == '0') decimales.pop_back();
+    while (!decimales.empty() && decimales.back() == '0')
+        decimales.pop_back();
     std::string texte = v < 0 ? "-" : "";
     for (std::size_t i = 0; i < entiers.size(); ++i) {
         if (i > 0 && (entiers.size() - i) % 3 == 0) texte.push_back(' ');

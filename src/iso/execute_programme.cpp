@@ -95,7 +95,9 @@ std::string Texte_Heure(long secondes) {
     return deux(secondes / 3600) + ":" + deux(secondes / 60 % 60) + ":" + deux(secondes % 60);
 }
 
-std::string Texte_Duree(long t1, long t2) { return Texte_Heure(((t2 - t1) % 86400 + 86400) % 86400); }
+std::string Texte_Duree(long t1, long t2) {
+    return Texte_Heure(((t2 - t1) % 86400 + 86400) % 86400);
+}
 
 bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horloge_Jour& horloge) {
     s.Log.Efface_Log();

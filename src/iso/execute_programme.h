@@ -26,6 +26,7 @@ std::string Texte_Duree(long t1, long t2);
 // "S&imulation Fichier": refuses without a machine or an ISO file, otherwise runs the
 // program between the lines "temps departs ", "temps fin " and "temps diff ". Returns the
 // result of the run (False when refused).
-bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horloge_Jour& horloge = Secondes_Du_Jour);
+bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme,
+                        const Horloge_Jour& horloge = Secondes_Du_Jour);
 
 } // namespace halvex

@@ -9,10 +9,12 @@ inline constexpr int32_t Couleur_Renumerotee = 16744576; // light blue
 
 std::string Enleve_Numero(std::string_view ligne) {
     std::size_t p = 0;
-    while (p < ligne.size() && ligne[p] == ' ') ++p;
+    while (p < ligne.size() && ligne[p] == ' ')
+        ++p;
     if (p < ligne.size() && ligne[p] == 'N') {
         ++p;
-        while (p < ligne.size() && ligne[p] >= '0' && ligne[p] <= '9') ++p;
+        while (p < ligne.size() && ligne[p] >= '0' && ligne[p] <= '9')
+            ++p;
     }
     return std::string(ligne.substr(p));
 }

@@ -12,10 +12,10 @@
 namespace halvex {
 
 int32_t Couleur_Palette(int n) {
-    static constexpr int32_t Palette[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
-                                               {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
-                                               {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
-                                               {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+    static constexpr int32_t Palette[16][3] = {
+        {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},  {128, 0, 0}, {128, 0, 128},
+        {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},    {0, 255, 0}, {0, 255, 255},
+        {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255}};
     if (n < 0 || n > 15) return 0;
     return Palette[n][0] + Palette[n][1] * 256 + Palette[n][2] * 65536;
 }
@@ -57,11 +57,12 @@ class Lecteur {
         const int16_t v = Entier16(s, c);
         if (v < mini || v > maxi)
             throw Refus(s, c,
-                        "valeur " + std::to_string(v) + " hors de l'intervalle " + std::to_string(mini) + ".." +
-                            std::to_string(maxi));
+                        "valeur " + std::to_string(v) + " hors de l'intervalle " + std::to_string(mini) +
+                            ".." + std::to_string(maxi));
         return v;
     }
-    Vecteur Vecteur3(const std::string& s, const std::string& x, const std::string& y, const std::string& z) const {
+    Vecteur Vecteur3(const std::string& s, const std::string& x, const std::string& y,
+                     const std::string& z) const {
         return {Reel(s, x), Reel(s, y), Reel(s, z)};
     }
 
@@ -120,8 +121,9 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         m.NB_axe = l.Entier16(M, "NB_axe");
         if (m.NB_axe < 0 || m.NB_axe + 1 > E)
             throw Refus(M, "NB_axe",
-                        "valeur " + std::to_string(m.NB_axe) + " : NB_axe doit être positif et NB_axe + 1 au plus " +
-                            "Element (" + std::to_string(E) + ")");
+                        "valeur " + std::to_string(m.NB_axe) +
+                            " : NB_axe doit être positif et NB_axe + 1 au plus " + "Element (" +
+                            std::to_string(E) + ")");
         m.Element_Fixe = l.Borne(M, "Element_Fixe", 0, E);
         m.Element_Collision = l.Borne(M, "Element_Collision", 0, E);
         m.Element_Tripode = l.Borne(M, "Element_Tripode", 0, E);
@@ -181,7 +183,8 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         Couleur_Piece = couleur_piece;
         return true;
     } catch (const Refus& r) {
-        Log.Ecrit_Log("Définition machine refusée : " + Fichier + " [" + r.section + "] " + r.cle + " : " + r.what(),
+        Log.Ecrit_Log("Définition machine refusée : " + Fichier + " [" + r.section + "] " + r.cle + " : " +
+                          r.what(),
                       Journal::Voyant_Defaut);
         return false;
     }

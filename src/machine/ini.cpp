@@ -66,7 +66,8 @@ std::vector<Ligne_Ini> Decouper_Lignes(const std::string& contenu) {
     const std::size_t n = contenu.size();
     while (debut < n) {
         std::size_t p = debut;
-        while (p < n && contenu[p] != '\r' && contenu[p] != '\n') ++p;
+        while (p < n && contenu[p] != '\r' && contenu[p] != '\n')
+            ++p;
         Ligne_Ini l{contenu.substr(debut, p - debut), {}};
         if (p < n) {
             if (contenu[p] == '\r' && p + 1 < n && contenu[p + 1] == '\n') {
@@ -298,7 +299,8 @@ int16_t Ecrire_Ini_Valeurs(const std::vector<Valeur_Ini>& Valeurs, const std::st
             fin_ligne = l.fin;
             break;
         }
-    for (const auto& v : Valeurs) Placer_Valeur(lignes, v, fin_ligne);
+    for (const auto& v : Valeurs)
+        Placer_Valeur(lignes, v, fin_ligne);
     std::string sortie;
     for (const auto& l : lignes) {
         sortie += l.texte;
@@ -316,7 +318,8 @@ std::vector<std::string> Init_Liste_Machine(const std::string& Fichier) {
     std::vector<std::string> liste;
     // A count outside the 16-bit range is a broken file: no machine is listed.
     const int n = Lire_Entier16(Lire_Ini("MACHINE_SIMUL", "NB_Machine", Fichier)).value_or(0);
-    for (int k = 1; k <= n; ++k) liste.push_back(Lire_Ini("Machine" + std::to_string(k), "Nom", Fichier));
+    for (int k = 1; k <= n; ++k)
+        liste.push_back(Lire_Ini("Machine" + std::to_string(k), "Nom", Fichier));
     return liste;
 }
 

@@ -23,7 +23,9 @@ void Fichier_Inexistant(Simulateur& s, const std::string& fichier) {
     s.Log.Ecrit_Log(fichier, Journal::Voyant_Neutre);
 }
 
-std::string Repertoire_Choisi(const Simulateur& s) { return Lire_Ini(s.Section_Machine, "Repertoire", s.Fichier_Ini); }
+std::string Repertoire_Choisi(const Simulateur& s) {
+    return Lire_Ini(s.Section_Machine, "Repertoire", s.Fichier_Ini);
+}
 
 // The axis of element 0, or Z when it has no length: the piece turns about it.
 Vecteur Axe_Rotation_Piece(const Simulateur& s) {
@@ -89,7 +91,8 @@ void Apercu_Machine(Simulateur& s, const std::string& Repertoire, const std::str
     }
     if (Machine.PositionMagasin != 0) {
         Vider_Maillage(Machine.Magasin.Maillage);
-        Lire_STL(Joindre_Chemin(dossier, Machine.Magasin.Fichier), Machine.Magasin.Maillage, false, s.Log, *s.Ui);
+        Lire_STL(Joindre_Chemin(dossier, Machine.Magasin.Fichier), Machine.Magasin.Maillage, false, s.Log,
+                 *s.Ui);
     }
 }
 
@@ -133,9 +136,10 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     s.Log.Eteindre_Voyants();
     s.Trajet_Outil.assign(1, Vecteur{});
     const auto& m = s.Machine_Courante;
-    const double depart[6] = {m.Position0.X, m.Position0.Y, m.Position0.Z,
+    const double depart[6] = {m.Position0.X,    m.Position0.Y,    m.Position0.Z,
                               m.Orientation0.X, m.Orientation0.Y, m.Orientation0.Z};
-    for (int i = 0; i < 6; ++i) s.Panel.AxeDestination[static_cast<std::size_t>(i + 1)] = Texte_Decimal(depart[i]);
+    for (int i = 0; i < 6; ++i)
+        s.Panel.AxeDestination[static_cast<std::size_t>(i + 1)] = Texte_Decimal(depart[i]);
     const auto& d = s.Panel.AxeDestination;
     Position_Outil cible{Lire_Reel(d[1]), Lire_Reel(d[2]), Lire_Reel(d[3]),
                          Lire_Reel(d[4]), Lire_Reel(d[5]), Lire_Reel(d[6])};
@@ -224,7 +228,8 @@ void Changer_AxeOrigine(Simulateur& s, int i, const std::string& texte) {
 }
 
 void Fixer_Origine(Simulateur& s) {
-    for (int i = 1; i <= 3; ++i) Changer_AxeOrigine(s, i, s.Panel.AxeAbsolu[static_cast<std::size_t>(i - 1)]);
+    for (int i = 1; i <= 3; ++i)
+        Changer_AxeOrigine(s, i, s.Panel.AxeAbsolu[static_cast<std::size_t>(i - 1)]);
 }
 
 void Changer_Zgrille(Simulateur& s, const std::string& texte) {

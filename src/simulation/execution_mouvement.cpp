@@ -20,20 +20,25 @@ int Dernier_Axe(const Definition_Machine& m) {
     const int n = std::min<int>(m.NB_axe + 1, 7);
     return std::min<int>(n, static_cast<int>(m.Elements.size()) - 1);
 }
-int Derniers_Pilotes(const Definition_Machine& m) { return std::min(Dernier_Axe(m), static_cast<int>(m.NB_axe)); }
+int Derniers_Pilotes(const Definition_Machine& m) {
+    return std::min(Dernier_Axe(m), static_cast<int>(m.NB_axe));
+}
 
-bool Hors_Course(double v, const Element_Machine& e) { return v < e.Mini_axe || v > e.Maxi_axe; }
+bool Hors_Course(double v, const Element_Machine& e) {
+    return v < e.Mini_axe || v > e.Maxi_axe;
+}
 
 // The travel messages: the first line always, the limits and the requested value for a
 // pose move. `tripode` for the struts, whose lines read "Axe Tripode".
 void Message_Hors_Course(Simulateur& s, int i, double valeur, bool tripode, bool complet) {
     const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
     const std::string axe = tripode ? " Axe Tripode" : " Axe";
-    s.Log.Affiche_Message(" Attention" + axe + " " + std::to_string(i) + " Hors Course", Journal::Voyant_Defaut);
+    s.Log.Affiche_Message(" Attention" + axe + " " + std::to_string(i) + " Hors Course",
+                          Journal::Voyant_Defaut);
     if (!complet) return;
     // No blank between "Axe Tripode" and the strut's name.
-    s.Log.Ecrit_Log(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) + " et " +
-                        std::to_string(e.Maxi_axe),
+    s.Log.Ecrit_Log(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) +
+                        " et " + std::to_string(e.Maxi_axe),
                     Journal::Voyant_Neutre);
     s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
 }
@@ -45,10 +50,13 @@ void Signaler_Collision(Simulateur& s) {
 
 void Poser_Axes(Simulateur& s, const Valeurs_Axes& a) {
     const int n = Derniers_Pilotes(s.Machine_Courante);
-    for (int i = 1; i <= n; ++i) s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Valeur = a[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= n; ++i)
+        s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Valeur = a[static_cast<std::size_t>(i)];
 }
 
-bool Collision(Simulateur& s) { return s.Panel.CheckBox && Controle_Collision(s); }
+bool Collision(Simulateur& s) {
+    return s.Panel.CheckBox && Controle_Collision(s);
+}
 
 // After a step of an axis move: placement, redraw, and with "Box controle" the check;
 // a collision is reported. True when the step collided.
@@ -62,7 +70,9 @@ bool Pas_Axes_En_Collision(Simulateur& s) {
 
 } // namespace
 
-void Calcule_Placements(Simulateur& s) { Calcule_Placements(s.Machine_Courante, s.Piece, s.Broche); }
+void Calcule_Placements(Simulateur& s) {
+    Calcule_Placements(s.Machine_Courante, s.Piece, s.Broche);
+}
 
 int Pourcentage_Course(double valeur, int32_t mini, int32_t maxi) {
     if (mini == maxi) return 0;
@@ -79,8 +89,8 @@ int Nombre_Pas(const Definition_Machine& machine, const Valeurs_Axes& depart, co
         for (int i = 1; i <= dernier; ++i) {
             const auto& e = machine.Elements[static_cast<std::size_t>(i)];
             if (lineaires_seuls && e.Type_axe != Axe_Lineaire_Chaine) continue;
-            const double c =
-                Arrondi_Pair(std::fabs(cible[static_cast<std::size_t>(i)] - depart[static_cast<std::size_t>(i)]) / d);
+            const double c = Arrondi_Pair(
+                std::fabs(cible[static_cast<std::size_t>(i)] - depart[static_cast<std::size_t>(i)]) / d);
             if (c > n) n = c;
         }
     };
@@ -99,7 +109,8 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     const Vecteur U0 = s.Position_UVW;
     const int dernier = Dernier_Axe(m);
     Valeurs_Axes A0{};
-    for (int i = 1; i <= dernier; ++i) A0[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)].Valeur;
+    for (int i = 1; i <= dernier; ++i)
+        A0[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = A0;
 
     const Valeurs_Axes A1 = CalculPosition(m, s.Piece, Cible, Cible_UVW);
@@ -187,8 +198,9 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     const int pilotes = Derniers_Pilotes(m);
     for (int k = 1; k <= n; ++k) {
         for (int i = 1; i <= pilotes; ++i)
-            el[static_cast<std::size_t>(i)].Valeur +=
-                (s.Axes_Courants[static_cast<std::size_t>(i)] - s.Axes_Precedents[static_cast<std::size_t>(i)]) / n;
+            el[static_cast<std::size_t>(i)].Valeur += (s.Axes_Courants[static_cast<std::size_t>(i)] -
+                                                       s.Axes_Precedents[static_cast<std::size_t>(i)]) /
+                                                      n;
         // The struts follow the platform the column now carries.
         Actualise_Tripode(m);
         s.Ui->Traiter_Evenements();
@@ -211,12 +223,18 @@ void Position_Sur_Pointe(Simulateur& s) {
 
 void Synchronise_Position(Simulateur& s) {
     for (const auto& e : s.Machine_Courante.Elements) {
-        if (e.Nom == "U") s.Position_UVW.X = e.Valeur;
-        else if (e.Nom == "V") s.Position_UVW.Y = e.Valeur;
-        else if (e.Nom == "W") s.Position_UVW.Z = e.Valeur;
-        else if (e.Nom == "I") s.Position_Courante.I = e.Valeur;
-        else if (e.Nom == "J") s.Position_Courante.J = e.Valeur;
-        else if (e.Nom == "K") s.Position_Courante.K = e.Valeur;
+        if (e.Nom == "U")
+            s.Position_UVW.X = e.Valeur;
+        else if (e.Nom == "V")
+            s.Position_UVW.Y = e.Valeur;
+        else if (e.Nom == "W")
+            s.Position_UVW.Z = e.Valeur;
+        else if (e.Nom == "I")
+            s.Position_Courante.I = e.Valeur;
+        else if (e.Nom == "J")
+            s.Position_Courante.J = e.Valeur;
+        else if (e.Nom == "K")
+            s.Position_Courante.K = e.Valeur;
     }
 }
 
@@ -230,7 +248,8 @@ void Ecrire_Boites_Axes(Simulateur& s) {
     for (int k = 1; k <= 5; ++k) {
         const int i = Elements_Affiches[k];
         if (i < static_cast<int>(el.size()))
-            s.Panel.AxeMachine[static_cast<std::size_t>(k)] = Texte_Decimal(el[static_cast<std::size_t>(i)].Valeur);
+            s.Panel.AxeMachine[static_cast<std::size_t>(k)] =
+                Texte_Decimal(el[static_cast<std::size_t>(i)].Valeur);
     }
 }
 
@@ -249,7 +268,8 @@ void Affiche_Axes(Simulateur& s) {
 }
 
 void Affiche_Position_Absolue(Simulateur& s) {
-    const Vecteur v[4] = {s.Broche.Pointe_Outil, s.Broche.Axe_Broche_X, s.Broche.Axe_Broche_Y, s.Broche.Axe_Broche_Z};
+    const Vecteur v[4] = {s.Broche.Pointe_Outil, s.Broche.Axe_Broche_X, s.Broche.Axe_Broche_Y,
+                          s.Broche.Axe_Broche_Z};
     for (int k = 0; k < 4; ++k) {
         s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k)] = Texte_Decimal(Arrondi(v[k].X, 3));
         s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 1)] = Texte_Decimal(Arrondi(v[k].Y, 3));

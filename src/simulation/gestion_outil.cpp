@@ -30,7 +30,9 @@ void Fin_Changement(Simulateur& s) {
 
 } // namespace
 
-int Valeur_Magasin(const Simulateur& s) { return Lire_Entier16_Borne(s.Panel.Magasin); }
+int Valeur_Magasin(const Simulateur& s) {
+    return Lire_Entier16_Borne(s.Panel.Magasin);
+}
 
 void Tourner_Magasin(Simulateur& s, double slot) {
     double& p = s.Machine_Courante.Magasin.Valeur;
@@ -48,8 +50,10 @@ void Tourner_Magasin(Simulateur& s, double slot) {
 void Changer_Magasin(Simulateur& s, const std::string& texte) {
     s.Panel.Magasin = texte;
     const int v = Valeur_Magasin(s);
-    if (v == 0) s.Panel.Magasin = "1";
-    else if (v > 8) s.Panel.Magasin = "8";
+    if (v == 0)
+        s.Panel.Magasin = "1";
+    else if (v > 8)
+        s.Panel.Magasin = "8";
     if (s.Machine_Chargee) Tourner_Magasin(s, Valeur_Magasin(s));
 }
 
@@ -76,7 +80,8 @@ bool Changer_Outil(Simulateur& s, int n) {
 
     Valeurs_Axes depart{};
     const int pilotes = std::min<int>({m.NB_axe, 7, static_cast<int>(m.Elements.size()) - 1});
-    for (int i = 1; i <= pilotes; ++i) depart[static_cast<std::size_t>(i)] = m.Elements[static_cast<std::size_t>(i)].Valeur;
+    for (int i = 1; i <= pilotes; ++i)
+        depart[static_cast<std::size_t>(i)] = m.Elements[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = depart;
 
     const Comptes_Macro comptes = Lire_Comptes_Macro(s.Fichier_Machine, s.Log).value_or(Comptes_Macro{});
@@ -113,7 +118,9 @@ void Decharger_Outil_Commande(Simulateur& s) {
     s.Ui->Redessiner();
 }
 
-void Clic_Noeud_Outil(Simulateur& s, int noeud) { Changer_Magasin(s, std::to_string(noeud - 1)); }
+void Clic_Noeud_Outil(Simulateur& s, int noeud) {
+    Changer_Magasin(s, std::to_string(noeud - 1));
+}
 
 void Double_Clic_Noeud_Outil(Simulateur& s, int noeud) {
     Changer_Outil(s, noeud - 1);

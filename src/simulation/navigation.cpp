@@ -25,7 +25,8 @@ float Lire_Vue(const Simulateur& s, const char* cle) {
 }
 
 void Vue_Du_Fichier(Simulateur& s, const char* const (&cles)[6]) {
-    for (int k = 0; k < 6; ++k) *Valeurs_Courantes(s.Vue, k) = Lire_Vue(s, cles[k]);
+    for (int k = 0; k < 6; ++k)
+        *Valeurs_Courantes(s.Vue, k) = Lire_Vue(s, cles[k]);
     s.Ui->Redessiner();
 }
 
@@ -38,7 +39,9 @@ void Stocker_Vue(Simulateur& s, const char* const (&cles)[6]) {
 }
 
 // Single-precision sum computed in double precision.
-void Ajouter(float& v, double d) { v = static_cast<float>(static_cast<double>(v) + d); }
+void Ajouter(float& v, double d) {
+    v = static_cast<float>(static_cast<double>(v) + d);
+}
 
 } // namespace
 
@@ -50,21 +53,30 @@ void Vue_Dessus(Simulateur& s) {
     s.Ui->Redessiner();
 }
 
-void Vue_Base_Fichier(Simulateur& s) { Vue_Du_Fichier(s, Cles_Base); }
-void Vue_Auxiliaire(Simulateur& s) { Vue_Du_Fichier(s, Cles_Auxiliaire); }
+void Vue_Base_Fichier(Simulateur& s) {
+    Vue_Du_Fichier(s, Cles_Base);
+}
+void Vue_Auxiliaire(Simulateur& s) {
+    Vue_Du_Fichier(s, Cles_Auxiliaire);
+}
 
 void Info_Vue(Simulateur& s) {
     const Etat_Vue& v = s.Vue;
     s.Log.Efface_Log();
-    for (const std::string& l : {std::string("INFO VUE"), std::string("========"),
-                                 "Zoom : " + Texte_Decimal_Simple(v.Zoom), "xm : " + Texte_Decimal_Simple(v.Xm),
-                                 "ym : " + Texte_Decimal_Simple(v.Ym), "zm : " + Texte_Decimal_Simple(v.Zm),
-                                 "PosX : " + Texte_Decimal_Simple(v.PosX), "PosY : " + Texte_Decimal_Simple(v.PosY)})
+    for (const std::string& l :
+         {std::string("INFO VUE"), std::string("========"), "Zoom : " + Texte_Decimal_Simple(v.Zoom),
+          "xm : " + Texte_Decimal_Simple(v.Xm), "ym : " + Texte_Decimal_Simple(v.Ym),
+          "zm : " + Texte_Decimal_Simple(v.Zm), "PosX : " + Texte_Decimal_Simple(v.PosX),
+          "PosY : " + Texte_Decimal_Simple(v.PosY)})
         s.Log.Ecrit_Log(l, Journal::Voyant_Neutre);
 }
 
-void Stocker_Vue_Base(Simulateur& s) { Stocker_Vue(s, Cles_Base); }
-void Stocker_Vue_Auxiliaire(Simulateur& s) { Stocker_Vue(s, Cles_Auxiliaire); }
+void Stocker_Vue_Base(Simulateur& s) {
+    Stocker_Vue(s, Cles_Base);
+}
+void Stocker_Vue_Auxiliaire(Simulateur& s) {
+    Stocker_Vue(s, Cles_Auxiliaire);
+}
 
 void Double_Clic_Vue(Simulateur& s) {
     Vue_Sur_Base(s.Vue);
@@ -77,15 +89,19 @@ void Mouvement_Souris(Simulateur& s, float x, float y, const Etat_Souris& e) {
     const bool gauche_seul = e.Gauche && !e.Droit && !autre;
     const bool droit_seul = e.Droit && !e.Gauche && !autre;
     if (gauche_seul && !e.Maj) {
-        if (std::fabs(dx) > std::fabs(dy)) Ajouter(v.PosY, dx > 0 ? 20.0 : -20.0);
-        else Ajouter(v.PosX, dy > 0 ? -20.0 : 20.0);
+        if (std::fabs(dx) > std::fabs(dy))
+            Ajouter(v.PosY, dx > 0 ? 20.0 : -20.0);
+        else
+            Ajouter(v.PosX, dy > 0 ? -20.0 : 20.0);
     } else if (droit_seul && !e.Maj) {
         // In single precision: from 0.0002 two steps up give exactly 0, a third 0.0001.
         v.Zoom += dy < 0 ? -0.0001f : 0.0001f;
         if (v.Zoom < 0) v.Zoom = 0.0001f;
     } else if (gauche_seul && e.Maj) {
-        if (std::fabs(dx) > std::fabs(dy)) Ajouter(v.Ym, dx > 0 ? -0.005 * x : 0.005 * x);
-        else Ajouter(v.Xm, dy > 0 ? -0.005 * y : 0.005 * y);
+        if (std::fabs(dx) > std::fabs(dy))
+            Ajouter(v.Ym, dx > 0 ? -0.005 * x : 0.005 * x);
+        else
+            Ajouter(v.Xm, dy > 0 ? -0.005 * y : 0.005 * y);
     } else if (droit_seul && e.Maj) {
         Ajouter(v.Zm, dx > 0 ? -0.005 * x : 0.005 * x);
     }
@@ -98,12 +114,23 @@ void Mouvement_Souris(Simulateur& s, float x, float y, const Etat_Souris& e) {
 
 void Touche_Appuyee(Simulateur& s, int code) {
     switch (code) {
-    case Touche_Echap: s.Arret_Demande = true; break;
-    case Touche_Bas: Ajouter(s.Vue.PosX, 1); break;
-    case Touche_Haut: Ajouter(s.Vue.PosX, -1); break;
-    case Touche_Droite: Ajouter(s.Vue.PosY, 1); break;
-    case Touche_Gauche: Ajouter(s.Vue.PosY, -1); break;
-    default: break;
+    case Touche_Echap:
+        s.Arret_Demande = true;
+        break;
+    case Touche_Bas:
+        Ajouter(s.Vue.PosX, 1);
+        break;
+    case Touche_Haut:
+        Ajouter(s.Vue.PosX, -1);
+        break;
+    case Touche_Droite:
+        Ajouter(s.Vue.PosY, 1);
+        break;
+    case Touche_Gauche:
+        Ajouter(s.Vue.PosY, -1);
+        break;
+    default:
+        break;
     }
     s.Ui->Redessiner();
 }

@@ -23,17 +23,17 @@ struct Panneau {
     std::string Zgrille = "0";
     std::string Magasin = "1";
 
-    bool CheckBox = true;              // "Box controle"
-    bool CHK = true;                   // "Grille Z"
-    bool OptionTracerParcours = false; // "Parcours"
+    bool CheckBox = true;                     // "Box controle"
+    bool CHK = true;                          // "Grille Z"
+    bool OptionTracerParcours = false;        // "Parcours"
     std::array<bool, 2> VueFix{false, false}; // 0 "Vue Machine", 1 "Vue Broche   X"
-    int VueMachine = 0;                // "Vue X", "Vue Y", "Vue -X", "Vue -Y"
-    int OPT = 0;                       // "Trait caché", "Fil de fer", "Ombrée"
+    int VueMachine = 0;                       // "Vue X", "Vue Y", "Vue -X", "Vue -Y"
+    int OPT = 0;                              // "Trait caché", "Fil de fer", "Ombrée"
 
-    int SliderIncrement = 10; // 1..50
-    int SliderMagasin = 1;    // 1..8
-    int sldAlpha = 0;         // 0..100
-    std::array<int, 3> HScroll{0, 0, 0};           // -4000..4000
+    int SliderIncrement = 10;            // 1..50
+    int SliderMagasin = 1;               // 1..8
+    int sldAlpha = 0;                    // 0..100
+    std::array<int, 3> HScroll{0, 0, 0}; // -4000..4000
     std::array<std::string, 3> Light{"0", "0", "0"};
 
     // The editor and the tool list share one place: true when the editor shows.

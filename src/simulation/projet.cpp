@@ -18,7 +18,9 @@ namespace halvex {
 
 namespace {
 
-std::string Option(bool v) { return v ? "1" : "0"; }
+std::string Option(bool v) {
+    return v ? "1" : "0";
+}
 
 // Reading one key: nothing when the key is missing (the step is skipped).
 class Lecture_Projet {
@@ -83,7 +85,8 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
     ajouter("Machine", "Fichier_Machine", s.Fichier_Machine);
     ajouter("Machine", "Outil_Courant", std::to_string(s.Machine_Courante.Outil_Broche));
     std::string position;
-    for (double x : {p.X, p.Y, p.Z, a.X, a.Y, a.Z}) position += (position.empty() ? "" : ",") + Texte_Decimal(x);
+    for (double x : {p.X, p.Y, p.Z, a.X, a.Y, a.Z})
+        position += (position.empty() ? "" : ",") + Texte_Decimal(x);
     ajouter("Machine", "Position_Actuelle", position);
     ajouter("Machine_Simu", "Xm", Texte_Decimal_Simple(v.Xm));
     ajouter("Machine_Simu", "Ym", Texte_Decimal_Simple(v.Ym));
@@ -94,7 +97,8 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
     ajouter("Machine_Simu", "TracerParcours", Option(pn.OptionTracerParcours));
     ajouter("Machine_Simu", "Increment", std::to_string(pn.SliderIncrement));
     ajouter("Machine_Simu", "Transparence", std::to_string(pn.sldAlpha));
-    for (int i = 0; i < 3; ++i) ajouter("Machine_Simu", "Light" + std::to_string(i), pn.Light[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+        ajouter("Machine_Simu", "Light" + std::to_string(i), pn.Light[static_cast<std::size_t>(i)]);
     ajouter("Machine_Simu", "Grille", Option(pn.CHK));
     ajouter("Machine_Simu", "ZGrille", pn.Zgrille);
     ajouter("Machine_Simu", "Collision", Option(pn.CheckBox));

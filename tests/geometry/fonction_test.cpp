@@ -46,8 +46,8 @@ TEST(Arrondis, DemiVersPlusInfiniEtVersPair) {
         int16_t n;
         double attendu;
     };
-    for (const Cas& c : std::vector<Cas>{{2.5, 0, 3}, {-2.5, 0, -2}, {1.2345, 3, 1.235}, {-1.2346, 3, -1.235},
-                                         {-1.2345, 3, -1.234}}) {
+    for (const Cas& c : std::vector<Cas>{
+             {2.5, 0, 3}, {-2.5, 0, -2}, {1.2345, 3, 1.235}, {-1.2346, 3, -1.235}, {-1.2345, 3, -1.234}}) {
         SCOPED_TRACE(c.x);
         EXPECT_NEAR(Arrondi(c.x, c.n), c.attendu, 1e-12);
     }

@@ -84,13 +84,27 @@ TEST(TriangleTriangle, CasDocumentes) {
         bool attendu;
     };
     const std::vector<Cas> cas = {
-        {"coplanaires sommet commun", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}}, true},
-        {"coplanaires ecartes", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0.6, 0.6, 0}, {2, 0.6, 0}, {0.6, 2, 0}}, false},
-        {"plans paralleles", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 0.01}, {1, 0, 0.01}, {0, 1, 0.01}}, false},
-        {"maillons de chaine", {{0, 0, 0}, {2, 0, 0}, {1, 0, 2}}, {{1.6, -1, 1}, {1.6, 1, 1}, {3.6, 0, 1}}, false},
+        {"coplanaires sommet commun",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+         {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}},
+         true},
+        {"coplanaires ecartes",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+         {{0.6, 0.6, 0}, {2, 0.6, 0}, {0.6, 2, 0}},
+         false},
+        {"plans paralleles",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+         {{0, 0, 0.01}, {1, 0, 0.01}, {0, 1, 0.01}},
+         false},
+        {"maillons de chaine",
+         {{0, 0, 0}, {2, 0, 0}, {1, 0, 2}},
+         {{1.6, -1, 1}, {1.6, 1, 1}, {3.6, 0, 1}},
+         false},
         {"se percent", {{0, 0, 0}, {2, 0, 0}, {1, 0, 2}}, {{1, -1, 1}, {1, 1, 1}, {3, 0, 1}}, true},
-        {"premier degenere sur le second", {{0.2, 0.2, 0}, {0.2, 0.2, 0}, {0.2, 0.2, 0}},
-         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true},
+        {"premier degenere sur le second",
+         {{0.2, 0.2, 0}, {0.2, 0.2, 0}, {0.2, 0.2, 0}},
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+         true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);

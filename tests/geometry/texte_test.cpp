@@ -59,10 +59,10 @@ struct Cas_Reel {
     double attendu;
 };
 const std::vector<Cas_Reel> Cas_Reels = {
-    {"", 0},        {"abc", 0},          {"12mm", 12},     {"1,5", 1},       {"  1.5E+01mm  ", 15},
-    {"-3.25", -3.25}, {"+4", 4},         {".5", 0.5},      {"5.", 5},        {"-1.5e-03", -0.0015},
-    {"\t7", 7},     {"1e", 1},           {"1e+", 1},       {"- 3", 0},       {"2.5.3", 2.5},
-    {"1E3", 1000},  {"0.1", 0.1},
+    {"", 0},          {"abc", 0},   {"12mm", 12}, {"1,5", 1}, {"  1.5E+01mm  ", 15},
+    {"-3.25", -3.25}, {"+4", 4},    {".5", 0.5},  {"5.", 5},  {"-1.5e-03", -0.0015},
+    {"\t7", 7},       {"1e", 1},    {"1e+", 1},   {"- 3", 0}, {"2.5.3", 2.5},
+    {"1E3", 1000},    {"0.1", 0.1},
 };
 } // namespace
 
@@ -83,8 +83,10 @@ TEST(LectureNumerique, PrefixeDecimal) {
 }
 
 TEST(LectureNumerique, PresenceDUnNombre) {
-    for (const char* t : {"12", " -3", "+.5", "0mm", "\t7"}) EXPECT_TRUE(Commence_Par_Nombre(t)) << t;
-    for (const char* t : {"", "abc", "-", ".", "- 3", "e5", " +x"}) EXPECT_FALSE(Commence_Par_Nombre(t)) << t;
+    for (const char* t : {"12", " -3", "+.5", "0mm", "\t7"})
+        EXPECT_TRUE(Commence_Par_Nombre(t)) << t;
+    for (const char* t : {"", "abc", "-", ".", "- 3", "e5", " +x"})
+        EXPECT_FALSE(Commence_Par_Nombre(t)) << t;
 }
 
 TEST(LectureNumerique, SousLocaleFrancaise) {
@@ -119,8 +121,14 @@ TEST(TexteDecimal, PlusCourtQuiRelit) {
         double v;
         const char* attendu;
     };
-    for (const Cas& c : std::vector<Cas>{{10, "10"}, {8.5, "8.5"}, {-0.001, "-0.001"}, {0, "0"}, {-0.0, "0"},
-                                         {0.1, "0.1"}, {1234567.25, "1234567.25"}, {280, "280"}}) {
+    for (const Cas& c : std::vector<Cas>{{10, "10"},
+                                         {8.5, "8.5"},
+                                         {-0.001, "-0.001"},
+                                         {0, "0"},
+                                         {-0.0, "0"},
+                                         {0.1, "0.1"},
+                                         {1234567.25, "1234567.25"},
+                                         {280, "280"}}) {
         SCOPED_TRACE(c.attendu);
         EXPECT_EQ(Texte_Decimal(c.v), c.attendu);
     }
@@ -137,9 +145,18 @@ TEST(TexteMilliers, MotifGroupe) {
         double v;
         const char* attendu;
     };
-    for (const Cas& c : std::vector<Cas>{{1234.5678, "1 234.568"}, {12, "12"}, {0.5, "0.5"}, {-0.25, "-0.25"},
-                                         {-1234567.1, "-1 234 567.1"}, {0, "0"}, {-0.0001, "0"}, {999.9996, "1 000"},
-                                         {100, "100"}, {1000, "1 000"}, {0.0005, "0.001"}, {-812.34049, "-812.34"}}) {
+    for (const Cas& c : std::vector<Cas>{{1234.5678, "1 234.568"},
+                                         {12, "12"},
+                                         {0.5, "0.5"},
+                                         {-0.25, "-0.25"},
+                                         {-1234567.1, "-1 234 567.1"},
+                                         {0, "0"},
+                                         {-0.0001, "0"},
+                                         {999.9996, "1 000"},
+                                         {100, "100"},
+                                         {1000, "1 000"},
+                                         {0.0005, "0.001"},
+                                         {-812.34049, "-812.34"}}) {
         SCOPED_TRACE(c.attendu);
         EXPECT_EQ(Texte_Milliers(c.v), c.attendu);
     }

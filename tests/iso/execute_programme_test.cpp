@@ -17,7 +17,9 @@ class Execution : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(test::Charger_Machine_Demo(s));
         s.Fichier_Iso_Courant = "essai.nc";
-        s.Sur_Mouvement = [this](int ligne, const Position_Outil& p, bool ok) { mouvements.push_back({ligne, p, ok}); };
+        s.Sur_Mouvement = [this](int ligne, const Position_Outil& p, bool ok) {
+            mouvements.push_back({ligne, p, ok});
+        };
     }
     struct Mouvement_Vu {
         int ligne;
@@ -29,7 +31,9 @@ class Execution : public ::testing::Test {
     std::vector<Mouvement_Vu> mouvements;
 };
 
-long Horloge_Fixe() { return 3600; }
+long Horloge_Fixe() {
+    return 3600;
+}
 
 const char* const Haut = "G0 X0 Y0 Z300 A3=0 B3=0 C3=1";
 
@@ -39,7 +43,7 @@ TEST_F(Execution, ProgrammeVideEtLignesDeTemps) {
     Editeur_Texte ed("");
     EXPECT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe));
     EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{"temps departs 01:00:00", "temps fin 01:00:00",
-                                                         "temps diff 00:00:00"}));
+                                                        "temps diff 00:00:00"}));
     EXPECT_TRUE(mouvements.empty());
 }
 
@@ -50,7 +54,8 @@ TEST(ExecutionRefusee, SansMachineOuSansFichier) {
     EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{"Vous devez charger le machine !!!!!"}));
     ASSERT_TRUE(test::Charger_Machine_Demo(s));
     EXPECT_FALSE(Simulation_Fichier(s, ed));
-    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{"Vous devez ouvrir un fichier Iso pour le simuler !!!!!"}));
+    EXPECT_EQ(s.Log.Lignes(),
+              (std::vector<std::string>{"Vous devez ouvrir un fichier Iso pour le simuler !!!!!"}));
 }
 
 TEST_F(Execution, DerniereLigneSansFinPuisResteVide) {
@@ -67,8 +72,8 @@ TEST_F(Execution, DerniereLigneSansFinPuisResteVide) {
     ASSERT_EQ(s.Trajet_Outil.size(), 5u); // four points and the spare slot
     EXPECT_EQ(s.Trajet_Outil[1].Z, s.Trajet_Outil[0].Z);
     EXPECT_NEAR(s.Trajet_Outil[3].X, 10, 1e-6);
-    EXPECT_EQ(ed.Couleur(0), 255);       // G0 red
-    EXPECT_EQ(ed.Couleur(1), 4144959);   // comment dark grey
+    EXPECT_EQ(ed.Couleur(0), 255);     // G0 red
+    EXPECT_EQ(ed.Couleur(1), 4144959); // comment dark grey
     EXPECT_EQ(ed.Couleur(2), 255);
 }
 
@@ -90,7 +95,7 @@ TEST_F(Execution, OutilImpossibleArreteAvantToutMouvement) {
     Editeur_Texte ed(std::string(Haut) + "\nG1 T3 M6 X50\nX60\n");
     EXPECT_FALSE(Execute_Programme(s, ed));
     EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{"Pas d'outil dans le magasin !!!!!",
-                                                         "Arret simulation sur erreur chargement outil"}));
+                                                        "Arret simulation sur erreur chargement outil"}));
     EXPECT_EQ(mouvements.size(), 1u);
     EXPECT_EQ(ed.Couleur(1), 32768); // the line keeps its parse colour
     EXPECT_FALSE(ed.Gras(1));

@@ -30,7 +30,8 @@ TEST(Renumerotation, TexteEntier) {
         const char *nom, *avant, *apres;
     };
     const std::vector<Cas> cas = {
-        {"premiere ligne numerotee", "N10 G1 X5\r\nG1 Y2\r\nG0 Z50\r\n", "N1 G1 X5\r\nN2G1 Y2\r\nN3G0 Z50\r\n"},
+        {"premiere ligne numerotee", "N10 G1 X5\r\nG1 Y2\r\nG0 Z50\r\n",
+         "N1 G1 X5\r\nN2G1 Y2\r\nN3G0 Z50\r\n"},
         {"blancs et ligne vide", "   N0020 M6\r\n\r\nX1", "N1 M6\r\nN2\r\nN3X1"},
         {"derniere ligne N seule sans fin", "G1\nN99", "N1G1\n"},
         {"fins LF et CR", "A\nB\rC", "N1A\nN2B\rN3C"},

@@ -80,8 +80,8 @@ TEST(Aller_Retour, PointeEtAxeSurLaCibleVerinsSurLaPlateforme) {
                                 EXPECT_NEAR(broche.Pointe_Outil.Y, pointe.Y, 1e-6) << ou;
                                 EXPECT_NEAR(broche.Pointe_Outil.Z, pointe.Z, 1e-6) << ou;
                                 const Vecteur origine = Transforme_Point(piece.Matrice, {0, 0, 0});
-                                const Vecteur axe = Normaliser(
-                                    Soustraire(Transforme_Point(piece.Matrice, {cible.I, cible.J, cible.K}), origine));
+                                const Vecteur axe = Normaliser(Soustraire(
+                                    Transforme_Point(piece.Matrice, {cible.I, cible.J, cible.K}), origine));
                                 EXPECT_NEAR(broche.Axe_Broche_Z.X, axe.X, 1e-9) << ou;
                                 EXPECT_NEAR(broche.Axe_Broche_Z.Y, axe.Y, 1e-9) << ou;
                                 EXPECT_NEAR(broche.Axe_Broche_Z.Z, axe.Z, 1e-9) << ou;

@@ -150,7 +150,8 @@ TEST(CalculPosition, OrigineTourneeTourneAussiLAxeOutil) {
     EXPECT_NEAR(machine.K, 1, 1e-12);
     const Valeurs_Axes v = CalculPosition(m, piece, {5, 0, 200, 1, 0, 1}, {});
     const Valeurs_Axes r = CalculPosition(reference, Element_Machine{}, {10, 25, 200, 0, 1, 1}, {});
-    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], r[i], 1e-9);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        EXPECT_NEAR(v[i], r[i], 1e-9);
 }
 
 TEST(Calcul_Axes, VerinDansSaDirectionDeReference) {

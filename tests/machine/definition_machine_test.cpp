@@ -20,7 +20,8 @@ std::string Definition_Base() {
            "Position0_X=1\r\nPosition0_Y=2\r\nPosition0_Z=3\r\nOrientation0_Z=1\r\n"
            "[Element0]\r\nNom=Bati\r\nFichier=bati.stl\r\nCouleur=7\r\nElement_Associe=2\r\n"
            "Element_V1=2\r\nElement_V2=3\r\nTripode1_X=99\r\n"
-           "[Element1]\r\nNom=A1\r\nType_axe=1\r\nVecteur_X=1\r\nMini_axe=-30\r\nMaxi_axe=30\r\nOrigine_Z=1000\r\n"
+           "[Element1]\r\nNom=A1\r\nType_axe=1\r\nVecteur_X=1\r\nMini_axe=-30\r\nMaxi_axe=30\r\nOrigine_Z="
+           "1000\r\n"
            "[Element2]\r\nNom=A2\r\nType_axe=2\r\nCouleur=12\r\n"
            "Tripode1_X=1\r\nTripode1_Y=2\r\nTripode1_Z=3\r\nTripode2_X=4\r\nTripode3_Z=9\r\n"
            "[Element3]\r\nNom=A3\r\nMini_axe=2147483647\r\n"
@@ -134,7 +135,8 @@ TEST(DefinitionMachine, RefusDesFichiersHorsLimites) {
         {"NB_axe trop grand", "NB_axe=2", "NB_axe=3", "[Machine] NB_axe"},
         {"Element_V hors liste", "Element_V2=3", "Element_V2=4", "[Element0] Element_V2"},
         {"Element_Tripode hors liste", "Element_Tripode=2", "Element_Tripode=7", "[Machine] Element_Tripode"},
-        {"Element_Collision negatif", "Element_Collision=1", "Element_Collision=-1", "[Machine] Element_Collision"},
+        {"Element_Collision negatif", "Element_Collision=1", "Element_Collision=-1",
+         "[Machine] Element_Collision"},
         {"Element_Fixe hors liste", "Element_Fixe=0", "Element_Fixe=4", "[Machine] Element_Fixe"},
         {"Element_Principaux hors liste", "Element_Principaux=1", "Element_Principaux=9",
          "[Machine] Element_Principaux"},

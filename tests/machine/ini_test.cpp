@@ -118,8 +118,9 @@ TEST(ListeMachines, NombreArrondiEtNoms) {
     Dossier_Temporaire d;
     auto liste = [&](const std::string& nb) {
         const std::string f =
-            d.Ecrire("Halvex.ini", "[MACHINE_SIMUL]\nNB_Machine=" + nb +
-                                       "\n[Machine1]\nNom=Un\n[Machine2]\nNom=Deux\n[Machine3]\n[Machine4]\nNom=Quatre\n");
+            d.Ecrire("Halvex.ini",
+                     "[MACHINE_SIMUL]\nNB_Machine=" + nb +
+                         "\n[Machine1]\nNom=Un\n[Machine2]\nNom=Deux\n[Machine3]\n[Machine4]\nNom=Quatre\n");
         return Init_Liste_Machine(f);
     };
     EXPECT_EQ(liste("2.5"), (std::vector<std::string>{"Un", "Deux"}));
@@ -143,6 +144,7 @@ TEST(DossierProgramme, ConstruitPuisInstalle) {
     std::filesystem::create_directories(racine / "usr/bin");
     std::filesystem::create_directories(racine / "ailleurs");
     EXPECT_EQ(Trouver_Dossier_Programme((racine / "build/bin").string()), (racine / "build/bin").string());
-    EXPECT_EQ(Trouver_Dossier_Programme((racine / "usr/bin").string()), (racine / "usr/share/halvex").string());
+    EXPECT_EQ(Trouver_Dossier_Programme((racine / "usr/bin").string()),
+              (racine / "usr/share/halvex").string());
     EXPECT_EQ(Trouver_Dossier_Programme((racine / "ailleurs").string()), (racine / "ailleurs").string());
 }

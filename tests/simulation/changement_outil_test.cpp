@@ -23,9 +23,15 @@ class Changement : public ::testing::Test {
         Ouvrir_Choix_Machine(s);
         const std::string f = s.Fichier_Machine;
         // Each phase moves axis A to its own value; D brings every axis back.
-        for (const auto& [cle, valeur] : std::vector<std::pair<std::string, std::string>>{
-                 {"MvtA", "1"}, {"MvtA1", "#,#,#,#,11"}, {"MvtB", "1"}, {"MvtB1", "#,#,#,#,22"},
-                 {"MvtC", "1"}, {"MvtC1", "#,#,#,#,33"}, {"MvtD", "1"}, {"MvtD1", "C,C,C,C,C"}})
+        for (const auto& [cle, valeur] :
+             std::vector<std::pair<std::string, std::string>>{{"MvtA", "1"},
+                                                              {"MvtA1", "#,#,#,#,11"},
+                                                              {"MvtB", "1"},
+                                                              {"MvtB1", "#,#,#,#,22"},
+                                                              {"MvtC", "1"},
+                                                              {"MvtC1", "#,#,#,#,33"},
+                                                              {"MvtD", "1"},
+                                                              {"MvtD1", "C,C,C,C,C"}})
             Ecrire_Ini("Macro_outil", cle, valeur, f);
         s.Panel.SliderIncrement = 50; // every macro move in one step
         s.Panel.CheckBox = false;

@@ -22,8 +22,8 @@ struct Sortie {
 Sortie Lancer(const std::string& arguments, const test::Dossier_Temporaire& d) {
     const std::string out = (d.Chemin() / "out.txt").string(), err = (d.Chemin() / "err.txt").string();
     const std::string csv = (d.Chemin() / "sortie.csv").string();
-    const std::string commande = std::string("'") + HALVEX_BIN + "/halvex-sim' --dossier '" + HALVEX_DATA + "' " +
-                                 arguments + " --csv '" + csv + "' >'" + out + "' 2>'" + err + "'";
+    const std::string commande = std::string("'") + HALVEX_BIN + "/halvex-sim' --dossier '" + HALVEX_DATA +
+                                 "' " + arguments + " --csv '" + csv + "' >'" + out + "' 2>'" + err + "'";
     const int etat = std::system(commande.c_str());
     Sortie s;
     s.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
@@ -37,7 +37,8 @@ std::string Masquer(std::string texte) {
     texte = std::regex_replace(texte, std::regex("(temps (departs|fin|diff) )[0-9:]+"), "$1<heure>");
     std::string::size_type p;
     const std::string dossier = HALVEX_DATA;
-    while ((p = texte.find(dossier)) != std::string::npos) texte.replace(p, dossier.size(), "<data>");
+    while ((p = texte.find(dossier)) != std::string::npos)
+        texte.replace(p, dossier.size(), "<data>");
     return texte;
 }
 
@@ -46,12 +47,15 @@ void Comparer(const std::string& nom, const std::string& obtenu) {
     if (std::getenv("HALVEX_REGENERER")) {
         std::filesystem::create_directories(std::filesystem::path(chemin).parent_path());
         test::Dossier_Temporaire d;
-        std::filesystem::copy_file(d.Ecrire("x", obtenu), chemin, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(d.Ecrire("x", obtenu), chemin,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     EXPECT_EQ(obtenu, test::Lire_Tout(chemin)) << "golden file " << chemin;
 }
 
-std::string Piece() { return std::string("--piece '") + HALVEX_DATA + "/Piece_Demo.stl'"; }
+std::string Piece() {
+    return std::string("--piece '") + HALVEX_DATA + "/Piece_Demo.stl'";
+}
 
 } // namespace
 
@@ -68,7 +72,8 @@ TEST(HalvexSim, ProgrammeEnCollision) {
     test::Dossier_Temporaire d;
     const Sortie s = Lancer(Piece() + " '" + HALVEX_DATA + "/Demo_Collision.nc'", d);
     EXPECT_EQ(s.code, 1) << s.erreurs;
-    EXPECT_NE(s.log.find("\n Collision\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 C3=1\ntemps fin "), std::string::npos)
+    EXPECT_NE(s.log.find("\n Collision\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 C3=1\ntemps fin "),
+              std::string::npos)
         << s.log;
     Comparer("Demo_Collision.log", Masquer(s.log));
     Comparer("Demo_Collision.csv", s.csv);
@@ -78,7 +83,8 @@ TEST(HalvexSim, ProgrammeHorsCourse) {
     test::Dossier_Temporaire d;
     const Sortie s = Lancer("'" + std::string(HALVEX_DATA) + "/Demo_Hors_Course.nc'", d);
     EXPECT_EQ(s.code, 1) << s.erreurs;
-    EXPECT_NE(s.log.find(" Attention Axe Tripode 9 Hors Course\n Axe TripodeV1 Limité entre "), std::string::npos)
+    EXPECT_NE(s.log.find(" Attention Axe Tripode 9 Hors Course\n Axe TripodeV1 Limité entre "),
+              std::string::npos)
         << s.log;
     Comparer("Demo_Hors_Course.log", Masquer(s.log));
 }
@@ -112,10 +118,11 @@ TEST(HalvexSim, ErreursDeMiseEnPlace) {
 TEST(HalvexSim, Projet) {
     test::Dossier_Temporaire d;
     const std::string data = HALVEX_DATA;
-    const std::string projet =
-        d.Ecrire("essai.prj", "[Machine]\r\nFichier_Machine=" + data + "/Machine_def/TR600/TR600.ini\r\n"
-                              "Outil_Courant=1\r\n[Machine_Simu]\r\nIncrement=50\r\n[Piece]\r\nFichier_Piece=" +
-                                  data + "/Piece_Demo.stl\r\n[Iso]\r\nFichier_Iso=" + data + "/Demo_Collision.nc\r\n");
+    const std::string projet = d.Ecrire(
+        "essai.prj", "[Machine]\r\nFichier_Machine=" + data +
+                         "/Machine_def/TR600/TR600.ini\r\n"
+                         "Outil_Courant=1\r\n[Machine_Simu]\r\nIncrement=50\r\n[Piece]\r\nFichier_Piece=" +
+                         data + "/Piece_Demo.stl\r\n[Iso]\r\nFichier_Iso=" + data + "/Demo_Collision.nc\r\n");
     const Sortie s = Lancer("--projet '" + projet + "'", d);
     EXPECT_EQ(s.code, 1) << s.erreurs; // the project's program collides
     EXPECT_NE(s.log.find("Erreur sur  : N40"), std::string::npos) << s.log;

@@ -10,7 +10,8 @@ TEST(Journal, DebordementEffaceEtRecommenceEnHaut) {
     j.Fixer_Capacite(3);
     std::vector<std::string> echo;
     j.Sur_Ligne = [&](const std::string& l) { echo.push_back(l); };
-    for (const char* l : {"a", "b", "c"}) j.Ecrit_Log(l, 0);
+    for (const char* l : {"a", "b", "c"})
+        j.Ecrit_Log(l, 0);
     EXPECT_EQ(j.Lignes(), (std::vector<std::string>{"a", "b", "c"}));
     j.Ecrit_Log("d", 0);
     EXPECT_EQ(j.Lignes(), (std::vector<std::string>{"d"}));

@@ -23,7 +23,8 @@ class Mouvement : public ::testing::Test {
 
     Valeurs_Axes Axes() const {
         Valeurs_Axes a{};
-        for (int i = 1; i <= 6; ++i) a[static_cast<std::size_t>(i)] = s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Valeur;
+        for (int i = 1; i <= 6; ++i)
+            a[static_cast<std::size_t>(i)] = s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Valeur;
         return a;
     }
     Element_Machine& El(int i) { return s.Machine_Courante.Elements[static_cast<std::size_t>(i)]; }
@@ -63,11 +64,11 @@ TEST_F(Mouvement, RefusSurUnAxe) {
     const long redessins = ui.Redessins;
     Position_Outil meme = Haut;
     EXPECT_FALSE(Deplacer_Outil(s, meme, s.Position_UVW, false));
-    EXPECT_EQ(s.Log.Lignes(),
-              (std::vector<std::string>{" Attention Axe 3 Hors Course",
-                                        " Axe " + El(3).Nom + " Limité entre " + std::to_string(El(3).Mini_axe) +
-                                            " et " + std::to_string(El(3).Maxi_axe),
-                                        " Valeur demandée " + Texte_Milliers(avant[3])}));
+    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{" Attention Axe 3 Hors Course",
+                                                        " Axe " + El(3).Nom + " Limité entre " +
+                                                            std::to_string(El(3).Mini_axe) + " et " +
+                                                            std::to_string(El(3).Maxi_axe),
+                                                        " Valeur demandée " + Texte_Milliers(avant[3])}));
     EXPECT_EQ(s.Log.Voyant_Visible(), 2);
     EXPECT_EQ(Axes(), avant);
     EXPECT_EQ(s.Position_Courante, position);
@@ -90,13 +91,14 @@ TEST_F(Mouvement, RefusSurUnVerinMontreLaPoseRefusee) {
     ASSERT_LT(v1, El(9).Mini_axe);
     const long redessins = ui.Redessins;
     EXPECT_FALSE(Deplacer_Outil(s, loin, s.Position_UVW, false));
-    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{
-                                  " Attention Axe Tripode 9 Hors Course",
-                                  " Axe Tripode" + El(9).Nom + " Limité entre " + std::to_string(El(9).Mini_axe) +
-                                      " et " + std::to_string(El(9).Maxi_axe),
-                                  " Valeur demandée " + Texte_Milliers(v1)}));
+    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{" Attention Axe Tripode 9 Hors Course",
+                                                        " Axe Tripode" + El(9).Nom + " Limité entre " +
+                                                            std::to_string(El(9).Mini_axe) + " et " +
+                                                            std::to_string(El(9).Maxi_axe),
+                                                        " Valeur demandée " + Texte_Milliers(v1)}));
     EXPECT_EQ(s.Log.Voyant_Visible(), 2);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(El(i).Valeur, attendu[static_cast<std::size_t>(i)]) << i;
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(El(i).Valeur, attendu[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(s.Position_Courante, position);
     EXPECT_EQ(ui.Redessins, redessins + 1);
     // The caller's target is left as given.
@@ -174,7 +176,8 @@ TEST_F(Mouvement, MouvementDAxesEtCourse) {
     s.Axes_Courants[3] -= 60;
     EXPECT_TRUE(Execute_mouvement(s, false));
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(Distance(test::Bout_Du_Verin(s.Machine_Courante, k), test::Rotule_Plateforme(s.Machine_Courante, k)),
+        EXPECT_NEAR(Distance(test::Bout_Du_Verin(s.Machine_Courante, k),
+                             test::Rotule_Plateforme(s.Machine_Courante, k)),
                     0, 1e-6)
             << "verin " << k + 1;
     s.Axes_Precedents = Axes();

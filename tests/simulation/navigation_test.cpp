@@ -49,7 +49,8 @@ TEST(Navigation, EvenementsDuPointeur) {
          vue(10, 20, 30, 0.001f, 0, 100)},
         {"vers le bas puis sur place", {{0, 8, Gauche()}, {0, 8, Gauche()}}, vue(10, 20, 30, 0.001f, 0, 0)},
         {"vers le haut", {{0, -3, Gauche()}}, vue(10, 20, 30, 0.001f, 20, 0)},
-        {"zoom vers le haut puis vers le bas", {{0, -5, Droit()}, {0, 5, Droit()}, {0, 9, Droit()}},
+        {"zoom vers le haut puis vers le bas",
+         {{0, -5, Droit()}, {0, 5, Droit()}, {0, 9, Droit()}},
          vue(10, 20, 30, 0.0011f, 0, 0)},
         {"rotation proportionnelle a la position x", {{200, 0, Gauche(true)}}, vue(10, 19, 30, 0.001f, 0, 0)},
         {"rotation vers la gauche", {{-100, 0, Gauche(true)}}, vue(10, 19.5f, 30, 0.001f, 0, 0)},
@@ -59,7 +60,8 @@ TEST(Navigation, EvenementsDuPointeur) {
         {"deux boutons rien ne change",
          {{100, 0, Etat_Souris{true, true, false, false, false, false}}},
          vue(10, 20, 30, 0.001f, 0, 0)},
-        {"ctrl rien ne change", {{100, 0, Etat_Souris{true, false, false, false, true, false}}},
+        {"ctrl rien ne change",
+         {{100, 0, Etat_Souris{true, false, false, false, true, false}}},
          vue(10, 20, 30, 0.001f, 0, 0)},
     };
     for (const auto& c : cas) {
@@ -67,7 +69,8 @@ TEST(Navigation, EvenementsDuPointeur) {
         test::Interface_Test ui;
         Simulateur s(ui);
         s.Vue = depart;
-        for (const auto& e : c.evenements) Mouvement_Souris(s, e.x, e.y, e.etat);
+        for (const auto& e : c.evenements)
+            Mouvement_Souris(s, e.x, e.y, e.etat);
         EXPECT_FLOAT_EQ(s.Vue.Xm, c.attendu.Xm);
         EXPECT_FLOAT_EQ(s.Vue.Ym, c.attendu.Ym);
         EXPECT_FLOAT_EQ(s.Vue.Zm, c.attendu.Zm);
@@ -161,10 +164,20 @@ TEST(Navigation, VuesDuFichierEtVuesStockees) {
     s.Vue.Zoom = 0.0025f;
     Stocker_Vue_Base(s);
     EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{"INFO VUE", "========", "Zoom : 0.0025", "xm : 12.25",
-                                                         "ym : 0", "zm : 0", "PosX : 33", "PosY : -7"}));
+                                                        "ym : 0", "zm : 0", "PosX : 33", "PosY : -7"}));
     EXPECT_EQ(Lire_Ini("Machine", "Xm_base", s.Fichier_Machine), "12.25");
-    s.Vue = Etat_Vue{1, 2, 3, 4, 5, 6, s.Vue.Xm_base, s.Vue.Ym_base, s.Vue.Zm_base, s.Vue.Zoom_base,
-                     s.Vue.PosX_base, s.Vue.PosY_base};
+    s.Vue = Etat_Vue{1,
+                     2,
+                     3,
+                     4,
+                     5,
+                     6,
+                     s.Vue.Xm_base,
+                     s.Vue.Ym_base,
+                     s.Vue.Zm_base,
+                     s.Vue.Zoom_base,
+                     s.Vue.PosX_base,
+                     s.Vue.PosY_base};
     Vue_Base_Fichier(s);
     EXPECT_EQ(s.Vue.Xm, 12.25f);
     EXPECT_EQ(s.Vue.Zoom, 0.0025f);

@@ -11,7 +11,8 @@ Definition_Machine Machine_Pas() {
     Definition_Machine m;
     m.NB_axe = 5;
     m.Elements.resize(16);
-    for (int i : {1, 2, 4, 5}) m.Elements[static_cast<std::size_t>(i)].Type_axe = Axe_Rotatif_Chaine;
+    for (int i : {1, 2, 4, 5})
+        m.Elements[static_cast<std::size_t>(i)].Type_axe = Axe_Rotatif_Chaine;
     m.Elements[3].Type_axe = Axe_Lineaire_Chaine;
     return m;
 }
@@ -45,9 +46,9 @@ TEST(NombrePas, LineaireDAbordPuisToutAxe) {
 
 TEST(PourcentageCourse, ArrondiEtCourseNulle) {
     EXPECT_EQ(Pourcentage_Course(50, 0, 100), 50);
-    EXPECT_EQ(Pourcentage_Course(0.5, 0, 200), 0);  // 0.25 -> 0
-    EXPECT_EQ(Pourcentage_Course(5, 0, 200), 2);    // 2.5 -> 2
-    EXPECT_EQ(Pourcentage_Course(7, 0, 200), 4);    // 3.5 -> 4
+    EXPECT_EQ(Pourcentage_Course(0.5, 0, 200), 0); // 0.25 -> 0
+    EXPECT_EQ(Pourcentage_Course(5, 0, 200), 2);   // 2.5 -> 2
+    EXPECT_EQ(Pourcentage_Course(7, 0, 200), 4);   // 3.5 -> 4
     EXPECT_EQ(Pourcentage_Course(-300, -300, 300), 0);
     EXPECT_EQ(Pourcentage_Course(300, -300, 300), 100);
     EXPECT_EQ(Pourcentage_Course(12, 5, 5), 0);

@@ -19,11 +19,33 @@ using namespace halvex;
 namespace {
 
 // The keys of a project in the order they are written.
-const std::vector<std::string> Cles_Dans_L_Ordre = {
-    "Fichier_Machine", "Outil_Courant", "Position_Actuelle", "Xm", "Ym", "Zm", "Zoom", "PosX", "PosY",
-    "TracerParcours", "Increment", "Transparence", "Light0", "Light1", "Light2", "Grille", "ZGrille",
-    "Collision", "AxeOrigine1", "AxeOrigine2", "AxeOrigine3", "AxeOrigine4", "Fichier_Piece",
-    "Couleur_Piece_Rouge", "Couleur_Piece_Vert", "Couleur_Piece_Bleu", "Fichier_Iso"};
+const std::vector<std::string> Cles_Dans_L_Ordre = {"Fichier_Machine",
+                                                    "Outil_Courant",
+                                                    "Position_Actuelle",
+                                                    "Xm",
+                                                    "Ym",
+                                                    "Zm",
+                                                    "Zoom",
+                                                    "PosX",
+                                                    "PosY",
+                                                    "TracerParcours",
+                                                    "Increment",
+                                                    "Transparence",
+                                                    "Light0",
+                                                    "Light1",
+                                                    "Light2",
+                                                    "Grille",
+                                                    "ZGrille",
+                                                    "Collision",
+                                                    "AxeOrigine1",
+                                                    "AxeOrigine2",
+                                                    "AxeOrigine3",
+                                                    "AxeOrigine4",
+                                                    "Fichier_Piece",
+                                                    "Couleur_Piece_Rouge",
+                                                    "Couleur_Piece_Vert",
+                                                    "Couleur_Piece_Bleu",
+                                                    "Fichier_Iso"};
 
 } // namespace
 
@@ -114,14 +136,15 @@ TEST(Projet, PositionActuelleEnSixNombres) {
 
 TEST(Projet, SauverGardeLeContenuEtranger) {
     test::Dossier_Temporaire d;
-    const std::string f =
-        d.Ecrire("p.prj", "; notes\r\n[Autre]\r\nx=1\r\n[Machine]\r\nCommentaire=garde\r\nOutil_Courant=9\r\n");
+    const std::string f = d.Ecrire(
+        "p.prj", "; notes\r\n[Autre]\r\nx=1\r\n[Machine]\r\nCommentaire=garde\r\nOutil_Courant=9\r\n");
     Simulateur s;
     ASSERT_TRUE(Sauver_Projet(s, f));
     EXPECT_EQ(Lire_Ini("Autre", "x", f), "1");
     EXPECT_EQ(Lire_Ini("Machine", "Commentaire", f), "garde");
     EXPECT_EQ(Lire_Ini("Machine", "Outil_Courant", f), "0");
-    EXPECT_EQ(test::Lire_Tout(f).rfind("; notes\r\n[Autre]\r\nx=1\r\n[Machine]\r\nCommentaire=garde\r\n", 0), 0u);
+    EXPECT_EQ(test::Lire_Tout(f).rfind("; notes\r\n[Autre]\r\nx=1\r\n[Machine]\r\nCommentaire=garde\r\n", 0),
+              0u);
 }
 
 TEST(Projet, ClesEtFichiersManquants) {
@@ -143,7 +166,7 @@ TEST(Projet, ClesEtFichiersManquants) {
     EXPECT_EQ(s.Vue.Xm, 12);
     EXPECT_EQ(s.Fichier_Machine, machine);
     EXPECT_EQ(s.Machine_Courante.Outil_Broche, 3); // the loaded machine took the stored tool
-    EXPECT_TRUE(s.Panel.CheckBox);                  // restored as it was
+    EXPECT_TRUE(s.Panel.CheckBox);                 // restored as it was
     EXPECT_EQ(ed.Texte(), "G1 X1");
     EXPECT_FALSE(s.Piece_Chargee);
     // The missing machine file was reported by the loader.

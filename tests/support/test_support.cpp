@@ -11,7 +11,8 @@ namespace halvex::test {
 
 Dossier_Temporaire::Dossier_Temporaire() {
     std::random_device rd;
-    chemin_ = std::filesystem::temp_directory_path() / ("halvex_test_" + std::to_string(rd()) + std::to_string(rd()));
+    chemin_ = std::filesystem::temp_directory_path() /
+              ("halvex_test_" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(chemin_);
 }
 
@@ -39,6 +40,8 @@ bool Charger_Machine_Demo(Simulateur& s) {
     return Fermer_Choix_Machine(s);
 }
 
-std::string Chemin_Demo(const std::string& nom) { return (std::filesystem::path(HALVEX_DATA) / nom).string(); }
+std::string Chemin_Demo(const std::string& nom) {
+    return (std::filesystem::path(HALVEX_DATA) / nom).string();
+}
 
 } // namespace halvex::test

@@ -21,7 +21,6 @@ bool Charger_Machine_Demo(Simulateur& s);
 // Full path of a file of the demonstration program folder.
 std::string Chemin_Demo(const std::string& nom);
 
-
 // A fresh folder removed at the end of the test.
 class Dossier_Temporaire {
   public:
