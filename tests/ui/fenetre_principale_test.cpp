@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -517,6 +518,33 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(s().Piece.Origine.Y, 15.0);
         QVERIFY(f->Programme->isVisible());
         QCOMPARE(f->Editeur().Texte(), Lire_Tout(Donnee("Demo_Collision.nc")));
+
+        // A fresh window opens the same project: the same machine, tool, tool tip, view,
+        // options, origin and program, and its panel shows them.
+        HALVEX_FRM g(dossier.Chemin().string());
+        g.Interface().Afficher_Erreur = [](const QString&, const QString&) {};
+        g.CMDialog1.Ouvrir = [&](const QString&, const char*, const QString&) {
+            return std::optional<QString>(QString::fromStdString(prj));
+        };
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.mnuOuvrirProjet->trigger();
+        Simulateur& n = g.Simulation();
+        QVERIFY(n.Machine_Chargee);
+        QCOMPARE(n.Fichier_Machine, s().Fichier_Machine);
+        QCOMPARE(n.Machine_Courante.Outil_Broche, s().Machine_Courante.Outil_Broche);
+        QVERIFY(std::fabs(n.Broche.Pointe_Outil.X - s().Broche.Pointe_Outil.X) < 1e-6);
+        QVERIFY(std::fabs(n.Broche.Pointe_Outil.Z - s().Broche.Pointe_Outil.Z) < 1e-6);
+        for (int i = 0; i < 3; ++i) QCOMPARE(g.AxeAbsolu[i]->text(), f->AxeAbsolu[i]->text());
+        QCOMPARE(n.Vue.Zoom, s().Vue.Zoom);
+        QCOMPARE(n.Vue.Xm, s().Vue.Xm);
+        QCOMPARE(n.Panel.CheckBox, s().Panel.CheckBox);
+        QCOMPARE(n.Panel.SliderIncrement, s().Panel.SliderIncrement);
+        QCOMPARE(g.AxeOrigine[2]->text(), QStringLiteral("15"));
+        QCOMPARE(n.Piece.Origine.Y, 15.0);
+        QCOMPARE(g.Editeur().Texte(), Lire_Tout(Donnee("Demo_Collision.nc")));
+        g.close();
+
         f->AxeOrigine[2]->selectAll();
         QTest::keyClicks(f->AxeOrigine[2], "0");
     }
