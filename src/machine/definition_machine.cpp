@@ -2,11 +2,10 @@
 // rule, every limit of the model checked before anything is changed.
 #include "machine/definition_machine.h"
 
-#include <stdexcept>
-
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "machine/ini.h"
+#include "machine/lecteur_ini.h"
 #include "simulation/journal.h"
 
 namespace halvex {
@@ -27,49 +26,6 @@ void Init_Plan_Grille(Grille& Grille_Sol, double Z) {
 
 namespace {
 
-// A limit of the model broken by the file: which section, which key, what is wrong.
-struct Refus : std::runtime_error {
-    Refus(std::string s, std::string c, std::string m)
-        : std::runtime_error(m), section(std::move(s)), cle(std::move(c)) {}
-    std::string section, cle;
-};
-
-class Lecteur {
-  public:
-    explicit Lecteur(const std::string& fichier) : fichier_(fichier) {}
-
-    std::string Texte(const std::string& s, const std::string& c) const { return Lire_Ini(s, c, fichier_); }
-    double Reel(const std::string& s, const std::string& c) const { return Lire_Reel(Texte(s, c)); }
-    int16_t Entier16(const std::string& s, const std::string& c) const {
-        const std::string t = Texte(s, c);
-        const auto v = Lire_Entier16(t);
-        if (!v) throw Refus(s, c, "valeur " + t + " hors de l'intervalle -32768..32767");
-        return *v;
-    }
-    int32_t Entier32(const std::string& s, const std::string& c) const {
-        const std::string t = Texte(s, c);
-        const auto v = Lire_Entier32(t);
-        if (!v) throw Refus(s, c, "valeur " + t + " hors de l'intervalle -2147483648..2147483647");
-        return *v;
-    }
-    // A whole number that must lie in [mini, maxi].
-    int16_t Borne(const std::string& s, const std::string& c, int mini, int maxi) const {
-        const int16_t v = Entier16(s, c);
-        if (v < mini || v > maxi)
-            throw Refus(s, c,
-                        "valeur " + std::to_string(v) + " hors de l'intervalle " + std::to_string(mini) +
-                            ".." + std::to_string(maxi));
-        return v;
-    }
-    Vecteur Vecteur3(const std::string& s, const std::string& x, const std::string& y,
-                     const std::string& z) const {
-        return {Reel(s, x), Reel(s, y), Reel(s, z)};
-    }
-
-  private:
-    const std::string& fichier_;
-};
-
 // True when `e` is reached again from its own children (the drawing would recurse forever).
 bool Contient_Cycle(const std::vector<Element_Machine>& elements, int e, std::vector<int>& etat) {
     if (etat[static_cast<std::size_t>(e)] == 1) return true;
@@ -86,7 +42,7 @@ bool Contient_Cycle(const std::vector<Element_Machine>& elements, int e, std::ve
 
 bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& Machine, Etat_Vue& Vue,
                                 Grille& Grille_Sol, Couleur_RGB& Couleur_Piece, Journal& Log) {
-    const Lecteur l(Fichier);
+    const Lecteur_Ini l(Fichier);
     // Everything is read into copies and handed over only when the whole file fits the model.
     Definition_Machine m = Machine;
     Etat_Vue vue = Vue;
@@ -120,10 +76,10 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         m.Type = l.Entier16(M, "Type");
         m.NB_axe = l.Entier16(M, "NB_axe");
         if (m.NB_axe < 0 || m.NB_axe + 1 > E)
-            throw Refus(M, "NB_axe",
-                        "valeur " + std::to_string(m.NB_axe) +
-                            " : NB_axe doit être positif et NB_axe + 1 au plus " + "Element (" +
-                            std::to_string(E) + ")");
+            throw Refus_Ini(M, "NB_axe",
+                            "valeur " + std::to_string(m.NB_axe) +
+                                " : NB_axe doit être positif et NB_axe + 1 au plus " + "Element (" +
+                                std::to_string(E) + ")");
         m.Element_Fixe = l.Borne(M, "Element_Fixe", 0, E);
         m.Element_Collision = l.Borne(M, "Element_Collision", 0, E);
         m.Element_Tripode = l.Borne(M, "Element_Tripode", 0, E);
@@ -157,8 +113,8 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         std::vector<int> etat(m.Elements.size(), 0);
         for (int i = 0; i <= E; ++i) {
             if (Contient_Cycle(m.Elements, i, etat))
-                throw Refus("Element" + std::to_string(i), "Element_V",
-                            "l'élément " + std::to_string(i) + " se contient lui-même");
+                throw Refus_Ini("Element" + std::to_string(i), "Element_V",
+                                "l'élément " + std::to_string(i) + " se contient lui-même");
         }
 
         const std::string G = "Magasin";
@@ -167,7 +123,8 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         // The slot lists are sized from it: a negative count cannot be represented.
         m.Magasin.Maxi_axe = l.Entier32(G, "Maxi_axe");
         if (m.Magasin.Maxi_axe < 0 || m.Magasin.Maxi_axe > 32767)
-            throw Refus(G, "Maxi_axe", "valeur " + l.Texte(G, "Maxi_axe") + " hors de l'intervalle 0..32767");
+            throw Refus_Ini(G, "Maxi_axe",
+                            "valeur " + l.Texte(G, "Maxi_axe") + " hors de l'intervalle 0..32767");
         if (m.PositionMagasin != 0) {
             m.Magasin.Nom = l.Texte(G, "Nom");
             m.Magasin.Fichier = l.Texte(G, "Fichier");
@@ -182,8 +139,8 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         Grille_Sol = grille;
         Couleur_Piece = couleur_piece;
         return true;
-    } catch (const Refus& r) {
-        Log.Ecrit_Log("Définition machine refusée : " + Fichier + " [" + r.section + "] " + r.cle + " : " +
+    } catch (const Refus_Ini& r) {
+        Log.Ecrit_Log("Définition machine refusée : " + Fichier + " [" + r.Section + "] " + r.Cle + " : " +
                           r.what(),
                       Journal::Voyant_Defaut);
         return false;
