@@ -7,7 +7,7 @@
 #include "geometry/fonction.h"
 #include "kinematics/composition.h"
 #include "kinematics/transformation.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex {
 

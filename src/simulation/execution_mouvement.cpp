@@ -33,17 +33,26 @@ bool Hors_Course(double v, const Element_Machine& e) {
 void Message_Hors_Course(Simulateur& s, int i, double valeur, bool tripode, bool complet) {
     const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
     const std::string axe = tripode ? " Axe Tripode" : " Axe";
-    s.Log.Affiche_Message(" Attention" + axe + " " + std::to_string(i) + " Hors Course",
-                          Journal::Voyant_Defaut);
-    if (!complet) return;
-    // No blank between "Axe Tripode" and the strut's name.
-    s.Log.Ecrit_Log(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) +
-                        " et " + std::to_string(e.Maxi_axe),
-                    Journal::Voyant_Neutre);
-    s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
+    Evenement_Execution& ev = s.Evenements.Noter(Genre_Evenement::Cible_Refusee);
+    ev.Element = i;
+    ev.Nom_Element = e.Nom;
+    ev.Valeur = valeur;
+    ev.Lignes_Log.push_back(" Attention" + axe + " " + std::to_string(i) + " Hors Course");
+    if (complet) {
+        // No blank between "Axe Tripode" and the strut's name.
+        ev.Lignes_Log.push_back(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " +
+                                std::to_string(e.Mini_axe) + " et " + std::to_string(e.Maxi_axe));
+        ev.Lignes_Log.push_back(" Valeur demandée " + Texte_Milliers(valeur));
+    }
+    s.Log.Affiche_Message(ev.Lignes_Log[0], Journal::Voyant_Defaut);
+    for (std::size_t k = 1; k < ev.Lignes_Log.size(); ++k)
+        s.Log.Ecrit_Log(ev.Lignes_Log[k], Journal::Voyant_Neutre);
+    s.Evenements.Publier();
 }
 
 void Signaler_Collision(Simulateur& s) {
+    s.Evenements.Ajouter(Genre_Evenement::Collision,
+                         [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(" Collision"); });
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
     s.Ui->Redessiner();
 }

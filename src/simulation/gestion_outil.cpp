@@ -21,6 +21,16 @@ void Phase(Simulateur& s, char phase, int compte, const Valeurs_Axes& depart) {
     }
 }
 
+// A tool that cannot be loaded: the log line (cleared first, lamp 2) and its event.
+void Refuser_Outil(Simulateur& s, int n, const std::string& ligne) {
+    s.Log.Efface_Log();
+    s.Log.Ecrit_Log(ligne, Journal::Voyant_Defaut);
+    s.Evenements.Ajouter(Genre_Evenement::Erreur_Outil, [&](Evenement_Execution& ev) {
+        ev.Valeur = n;
+        ev.Lignes_Log.push_back(ligne);
+    });
+}
+
 void Fin_Changement(Simulateur& s) {
     Calcule_Placements(s);
     Affiche_Position_Absolue(s);
@@ -68,13 +78,11 @@ bool Changer_Outil(Simulateur& s, int n) {
     }
     const int plus_haut = static_cast<int>(s.Outils.size()) - 1;
     if (n > plus_haut || n < 0) {
-        s.Log.Efface_Log();
-        s.Log.Ecrit_Log("Outil inexistant sur Machine courante", Journal::Voyant_Defaut);
+        Refuser_Outil(s, n, "Outil inexistant sur Machine courante");
         return false;
     }
     if (n != 0 && s.Outils[static_cast<std::size_t>(n)].Type == 0) {
-        s.Log.Efface_Log();
-        s.Log.Ecrit_Log("Pas d'outil dans le magasin !!!!!", Journal::Voyant_Defaut);
+        Refuser_Outil(s, n, "Pas d'outil dans le magasin !!!!!");
         return false;
     }
 
@@ -83,6 +91,14 @@ bool Changer_Outil(Simulateur& s, int n) {
     for (int i = 1; i <= pilotes; ++i)
         depart[static_cast<std::size_t>(i)] = m.Elements[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = depart;
+
+    // Every move of a tool change is a rapid one.
+    struct Rapide {
+        bool& drapeau;
+        bool avant;
+        ~Rapide() { drapeau = avant; }
+    } rapide{s.Deplacement_Rapide, s.Deplacement_Rapide};
+    s.Deplacement_Rapide = true;
 
     const Comptes_Macro comptes = Lire_Comptes_Macro(s.Fichier_Machine, s.Log).value_or(Comptes_Macro{});
     Phase(s, 'A', comptes.MvtA, depart);

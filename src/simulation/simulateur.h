@@ -13,9 +13,10 @@
 #include "kinematics/placement.h"
 #include "machine/arbre_outils.h"
 #include "machine/machine.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
+#include "simulation/evenements.h"
 #include "simulation/panneau.h"
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 namespace halvex {
 
@@ -80,6 +81,11 @@ struct Simulateur {
     std::string Fichier_Iso_Courant;
 
     bool Arret_Demande = false;
+    // The move in progress is a rapid one (G0 in force, or a move of a tool change): the
+    // runner and the tool change set it; the collision check reads it.
+    bool Deplacement_Rapide = false;
+    // What the checks found, with the program line of the block in progress.
+    Registre_Evenements Evenements;
     // Called after every motion block of a run: the line (from 0), the target pose as the
     // block gave it (program coordinates) and the result of the move.
     std::function<void(int ligne, const Position_Outil& pose, bool resultat)> Sur_Mouvement;

@@ -13,7 +13,7 @@
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
 #include "machine_essai.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 // Every allocation of this test program is counted, so that a test can check that the
 // kinematics allocate nothing. The replacements pair malloc with free on purpose.
