@@ -39,6 +39,9 @@ const char* const Usage =
     "  --piece FICHIER.stl    pièce, chargée après la machine et l'origine\n"
     "  --increment N          pas de \"Vitesse  Simulation\", 1..50 (défaut 10)\n"
     "  --sans-collision       \"Box controle\" désactivé (activé par défaut)\n"
+    "  --sans-controle-outil  \"Contrôle outil et porte-outil\" désactivé : seul l'élément de\n"
+    "                         collision et les éléments supplémentaires de la machine sont\n"
+    "                         contrôlés (activé par défaut)\n"
     "  --sans-grille          \"Grille Z\" désactivé (activé par défaut)\n"
     "  --zgrille Z            hauteur de la grille (défaut 0)\n"
     "  --projet FICHIER.prj   ouvre ce projet au lieu des options ci-dessus\n"
@@ -109,7 +112,7 @@ int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& program
 int main(int argc, char** argv) {
     std::string dossier, origine = "0,0,0,0", piece, projet, csv, programme, zgrille = "0";
     int machine = 1, increment = 10;
-    bool collision = true, grille = true;
+    bool collision = true, grille = true, controle_outil = true;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -142,6 +145,8 @@ int main(int argc, char** argv) {
             increment = *n;
         } else if (a == "--sans-collision") {
             collision = false;
+        } else if (a == "--sans-controle-outil") {
+            controle_outil = false;
         } else if (a == "--sans-grille") {
             grille = false;
         } else if (a == "--zgrille") {
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
 
     s.Panel.SliderIncrement = increment;
     s.Panel.CheckBox = collision;
+    s.Panel.Controle_Outil = controle_outil;
     s.Panel.CHK = grille;
     Changer_Zgrille(s, zgrille);
 

@@ -92,10 +92,38 @@ void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, cons
     taille_ = affichage.size();
 }
 
+void Arbre_Maillage::Mettre_A_Jour(const Maillage& m) {
+    if (construit_ && version_ == m.Version && donnees_ == m.Sommets.data() && sommets_ == m.NbSommets) return;
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(m.NbSommets, 0)), m.Sommets.size()) / 3;
+    std::vector<Facette> facettes(n);
+    for (std::size_t t = 0; t < n; ++t)
+        facettes[t] = {m.Sommets[3 * t], m.Sommets[3 * t + 1], m.Sommets[3 * t + 2]};
+    Arbre.Construire(facettes, n);
+    construit_ = true;
+    version_ = m.Version;
+    donnees_ = m.Sommets.data();
+    sommets_ = m.NbSommets;
+}
+
+void Arbre_Sol::Mettre_A_Jour(const Facette& t1, const Facette& t2) {
+    if (construit_ && std::memcmp(&triangles_[0], &t1, sizeof(Facette)) == 0 &&
+        std::memcmp(&triangles_[1], &t2, sizeof(Facette)) == 0)
+        return;
+    triangles_[0] = t1;
+    triangles_[1] = t2;
+    Arbre.Construire({t1, t2}, 2);
+    construit_ = true;
+}
+
 uint32_t Cache_Collision::Nouvelle_Epoque() {
     if (++Epoque == 0) {
         Piece.Oublier();
         Element.Oublier();
+        for (Solide_Outil* s : {&Outil.Porte, &Outil.Corps, &Outil.Coupe})
+            s->Arbre.Oublier();
+        for (Arbre_Maillage& a : Supplementaires)
+            a.Arbre.Oublier();
+        Sol.Arbre.Oublier();
         Epoque = 1;
     }
     return Epoque;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collision/arbre_facettes.h"
+#include "collision/solides_outil.h"
 #include "machine/machine.h"
 
 namespace halvex {
@@ -23,6 +24,7 @@ class Partition_Acceleree {
     Arbre_Facettes* Arbre(std::size_t i) {
         return i < arbres_.size() && arbres_[i].Nombre_Facettes() > 0 ? &arbres_[i] : nullptr;
     }
+    std::size_t Nombre_Boites() const { return arbres_.size(); }
     void Oublier();
     // The tree of the whole mesh, when every box's facets are facets of the mesh in mesh
     // order (as Partitionner_Element makes them); nullptr otherwise.
@@ -66,9 +68,41 @@ class Listes_Monde {
     std::size_t taille_ = 0;
 };
 
+// The facet tree of a whole mesh (element coordinates), rebuilt when the mesh changes (a
+// new Version, or other storage or count of vertices).
+class Arbre_Maillage {
+  public:
+    void Mettre_A_Jour(const Maillage& m);
+    Arbre_Facettes Arbre;
+
+  private:
+    bool construit_ = false;
+    uint64_t version_ = 0;
+    const void* donnees_ = nullptr;
+    int32_t sommets_ = 0;
+};
+
+// The floor plane's two triangles as a tree, rebuilt when they move.
+class Arbre_Sol {
+  public:
+    void Mettre_A_Jour(const Facette& t1, const Facette& t2);
+    Arbre_Facettes Arbre;
+
+  private:
+    bool construit_ = false;
+    Facette triangles_[2];
+};
+
 struct Cache_Collision {
     Partition_Acceleree Piece;
     Partition_Acceleree Element;
+    // The tool in the spindle and its holder, the extra bodies (by element number), the floor.
+    Solides_Outil Outil;
+    std::vector<Arbre_Maillage> Supplementaires;
+    Arbre_Sol Sol;
+    // Where the extra bodies are drawn, worked out by the caller at every check.
+    std::vector<Matrice4> Poses_Dessin;
+    std::vector<uint8_t> Poses_Placees;
     // Number of the check in progress: world forms computed under it are current.
     uint32_t Epoque = 0;
     // World centres of every box of the two partitions, for one check.

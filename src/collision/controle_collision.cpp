@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "geometry/fonction.h"
-#include "kinematics/placement.h"
 
 namespace halvex {
 
@@ -122,32 +121,31 @@ bool Collision_Facettes(Contexte_Collision& c, int iP, int iE) {
                             c.Reguliers_Possibles, true);
 }
 
-bool Controle_Collision(Simulateur& s) {
-    Definition_Machine& m = s.Machine_Courante;
-    Calcule_Matrices(m, s.Piece, s.Piece_Chargee);
-    const int ie = m.Element_Collision;
-    if (ie < 0 || static_cast<std::size_t>(ie) >= m.Elements.size()) return false;
-    Element_Machine& element = m.Elements[static_cast<std::size_t>(ie)];
-    Element_Machine& piece = s.Piece;
-    if (element.Boites.empty()) return false;
+namespace {
 
-    const Boite_Orientee avant_piece = piece.Boite_Englobante;
-    const Boite_Orientee avant_element = element.Boite_Englobante;
+// The collision element's check: root box against the floor, then root boxes and descent.
+// True on a collision (resultat.Contre says against what).
+bool Controle_Tete(const Requete_Collision& r, Cache_Collision& cache, Resultat_Collision& res) {
+    if (!r.Tete || r.Tete->Boites.empty()) return false;
+    const Element_Machine& element = *r.Tete;
 
     const Placement_Rigide Pe = Placement_Depuis(element.Matrice);
     const Boite_Orientee We = Boite_Vers_Monde(element.Boites[0].Volume, Pe.R, Pe.t);
-    element.Boite_Englobante = We;
-    if (s.Panel.CHK && (Intersection_Triangle_Boite(s.Grille_Sol.Triangle_Grille_1, We) ||
-                        Intersection_Triangle_Boite(s.Grille_Sol.Triangle_Grille_2, We)))
+    res.Boite_Tete = We;
+    res.Boite_Tete_Posee = true;
+    if (r.Avec_Sol && (Intersection_Triangle_Boite(r.Sol[0], We) || Intersection_Triangle_Boite(r.Sol[1], We))) {
+        res.Contre = Obstacle_Collision::Sol;
         return true;
-    if (!s.Piece_Chargee || piece.Boites.empty()) return false;
+    }
+    if (!r.Piece || r.Piece->Boites.empty()) return false;
+    const Element_Machine& piece = *r.Piece;
 
     const Placement_Rigide Pp = Placement_Depuis(piece.Matrice);
     const Boite_Orientee Wp = Boite_Vers_Monde(piece.Boites[0].Volume, Pp.R, Pp.t);
-    piece.Boite_Englobante = Wp;
+    res.Boite_Piece = Wp;
+    res.Boite_Piece_Posee = true;
     if (!Intersection_Boite_Boite(Wp, We)) return false;
 
-    Cache_Collision& cache = s.Acceleration_Collision;
     cache.Piece.Mettre_A_Jour(piece);
     cache.Element.Mettre_A_Jour(element);
     Contexte_Collision c;
@@ -157,7 +155,7 @@ bool Controle_Collision(Simulateur& s) {
     c.Placement_Element = Pe;
     c.Axes = Preparer_Axes_Boites(Wp.Axes, We.Axes);
     c.Cache = &cache;
-    c.Epoque = cache.Nouvelle_Epoque();
+    c.Epoque = cache.Epoque;
     c.Marge = 1e-7 * (1.0 + std::max(Etendue(Wp, Pp.Echelle), Etendue(We, Pe.Echelle)));
     Centres_Monde(piece.Boites, Pp, cache.Centres_Piece);
     Centres_Monde(element.Boites, Pe, cache.Centres_Element);
@@ -172,26 +170,168 @@ bool Controle_Collision(Simulateur& s) {
     const bool reponse = Collision_Boites(c, 1, 1);
 
     // Display: with a collision the colliding leaf pair was the last one recorded;
-    // otherwise the last overlapping pair of the whole walk.
+    // otherwise the last overlapping pair of the whole walk, or, when it met none, the
+    // boxes as they were before the check.
     const Paire montree = reponse ? Paire{c.Feuille_Piece, c.Feuille_Element} : Derniere_Paire(c, 1, 1);
+    res.Boite_Piece_Posee = res.Boite_Tete_Posee = montree.Valide();
     if (montree.Valide()) {
-        piece.Boite_Englobante =
-            Boite_Vers_Monde(piece.Boites[static_cast<std::size_t>(montree.P)].Volume, Pp.R, Pp.t);
-        element.Boite_Englobante =
-            Boite_Vers_Monde(element.Boites[static_cast<std::size_t>(montree.E)].Volume, Pe.R, Pe.t);
-    } else {
-        piece.Boite_Englobante = avant_piece;
-        element.Boite_Englobante = avant_element;
+        res.Boite_Piece = Boite_Vers_Monde(piece.Boites[static_cast<std::size_t>(montree.P)].Volume, Pp.R, Pp.t);
+        res.Boite_Tete = Boite_Vers_Monde(element.Boites[static_cast<std::size_t>(montree.E)].Volume, Pe.R, Pe.t);
     }
-    if (c.Feuille_Piece >= 0) {
-        cache.Listes_Piece.Montrer(piece.Boites, static_cast<std::size_t>(c.Feuille_Piece), piece.Matrice, Pp,
-                                   cache.Piece.Generation(), s.Facettes_Piece_Monde);
-        cache.Listes_Element.Montrer(element.Boites, static_cast<std::size_t>(c.Feuille_Element),
-                                     element.Matrice, Pe, cache.Element.Generation(),
-                                     s.Facettes_Element_Monde);
-    }
-    s.Ui->Redessiner();
+    res.Feuille_Piece = c.Feuille_Piece;
+    res.Feuille_Tete = c.Feuille_Element;
+    res.Redessiner = true;
+    if (reponse) res.Contre = Obstacle_Collision::Piece;
     return reponse;
+}
+
+// What a body of the tool or an extra body is tested against: the floor tree and the
+// piece's facets (its whole-mesh tree, or the trees of its boxes when the partition does
+// not follow the mesh), each placed for this check.
+struct Obstacles {
+    Arbre_Facettes* Sol = nullptr;
+    Placement_Rigide Placement_Sol;
+    Partition_Acceleree* Piece = nullptr;
+    Placement_Rigide Placement_Piece;
+    double Etendue_Piece = 0.0;
+};
+
+// Bound on the magnitude of the world coordinates of a placed tree.
+double Etendue_Arbre(const Arbre_Facettes& a, const Placement_Rigide& P) {
+    double c[6];
+    Boite_Alignee_Monde(a.Boite_Min(), a.Boite_Max(), P, c);
+    return std::max({std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2])}) + c[3] + c[4] + c[5];
+}
+
+// The body `corps` placed by P against the floor, then (when `piece`) the piece.
+Obstacle_Collision Tester_Corps(Arbre_Facettes& corps, const Placement_Rigide& P, const Obstacles& o, bool piece,
+                                Cache_Collision& cache) {
+    if (corps.Nombre_Facettes() == 0) return Obstacle_Collision::Aucun;
+    const double etendue = Etendue_Arbre(corps, P);
+    if (o.Sol) {
+        const double marge = 1e-7 * (1.0 + std::max(etendue, Etendue_Arbre(*o.Sol, o.Placement_Sol)));
+        if (Contact_Arbres(corps, P, *o.Sol, o.Placement_Sol, cache.Epoque, marge, cache.Pile))
+            return Obstacle_Collision::Sol;
+    }
+    if (piece && o.Piece) {
+        const double marge = 1e-7 * (1.0 + std::max(etendue, o.Etendue_Piece));
+        if (Arbre_Facettes* global = o.Piece->Global()) {
+            if (Contact_Arbres(corps, P, *global, o.Placement_Piece, cache.Epoque, marge, cache.Pile))
+                return Obstacle_Collision::Piece;
+        } else {
+            for (std::size_t i = 0; i < o.Piece->Nombre_Boites(); ++i) {
+                Arbre_Facettes* boite = o.Piece->Arbre(i);
+                if (boite && Contact_Arbres(corps, P, *boite, o.Placement_Piece, cache.Epoque, marge, cache.Pile))
+                    return Obstacle_Collision::Piece;
+            }
+        }
+    }
+    return Obstacle_Collision::Aucun;
+}
+
+bool Noter(Resultat_Collision& res, Obstacle_Collision contre, Corps_Collision corps, int element) {
+    if (contre == Obstacle_Collision::Aucun) return false;
+    res.Touche = true;
+    res.Corps = corps;
+    res.Element = element;
+    res.Contre = contre;
+    return true;
+}
+
+} // namespace
+
+void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resultat_Collision& res) {
+    res = Resultat_Collision{};
+    cache.Nouvelle_Epoque();
+    if (Controle_Tete(r, cache, res)) {
+        Noter(res, res.Contre, Corps_Collision::Element_Collision, r.Numero_Tete);
+        return;
+    }
+
+    const bool outil = r.Controle_Outil && (r.Outil_Broche || r.Porte);
+    const bool supplementaires = r.Supplementaires && !r.Supplementaires->empty() && r.Elements && r.Poses &&
+                                 r.Placees;
+    if (!outil && !supplementaires) return;
+
+    Obstacles o;
+    if (r.Avec_Sol) {
+        cache.Sol.Mettre_A_Jour(r.Sol[0], r.Sol[1]);
+        o.Sol = &cache.Sol.Arbre;
+        o.Placement_Sol = Placement_Depuis(Matrice_Identite);
+    }
+    if (r.Piece && !r.Piece->Boites.empty()) {
+        cache.Piece.Mettre_A_Jour(*r.Piece);
+        o.Piece = &cache.Piece;
+        o.Placement_Piece = Placement_Depuis(r.Piece->Matrice);
+        o.Etendue_Piece = Etendue(Boite_Vers_Monde(r.Piece->Boites[0].Volume, o.Placement_Piece.R,
+                                                   o.Placement_Piece.t),
+                                  o.Placement_Piece.Echelle);
+    }
+
+    if (outil) {
+        Solides_Outil& s = cache.Outil;
+        s.Mettre_A_Jour(r.Outil_Broche, r.Porte);
+        const Placement_Rigide P = Placement_Depuis(r.Repere_Outil);
+        if (Noter(res, Tester_Corps(s.Porte.Arbre, P, o, true, cache), Corps_Collision::Porte_Outil, -1)) return;
+        if (Noter(res, Tester_Corps(s.Corps.Arbre, P, o, true, cache), Corps_Collision::Corps_Outil, -1)) return;
+        if (Noter(res, Tester_Corps(s.Coupe.Arbre, P, o, r.Deplacement_Rapide, cache),
+                  Corps_Collision::Partie_Coupante, -1))
+            return;
+    }
+
+    if (supplementaires) {
+        const auto& elements = *r.Elements;
+        if (cache.Supplementaires.size() < elements.size()) cache.Supplementaires.resize(elements.size());
+        for (int16_t n : *r.Supplementaires) {
+            const auto i = static_cast<std::size_t>(n);
+            if (n < 0 || i >= elements.size() || i >= r.Placees->size() || !(*r.Placees)[i]) continue;
+            Arbre_Maillage& a = cache.Supplementaires[i];
+            a.Mettre_A_Jour(elements[i].Maillage);
+            const Placement_Rigide P = Placement_Depuis((*r.Poses)[i]);
+            if (Noter(res, Tester_Corps(a.Arbre, P, o, true, cache), Corps_Collision::Supplementaire, n)) return;
+        }
+    }
+}
+
+void Montrer_Feuilles(const Requete_Collision& r, const Resultat_Collision& res, Cache_Collision& cache,
+                      std::vector<Facette>& Facettes_Piece, std::vector<Facette>& Facettes_Element) {
+    if (res.Feuille_Piece < 0 || !r.Piece || !r.Tete) return;
+    cache.Listes_Piece.Montrer(r.Piece->Boites, static_cast<std::size_t>(res.Feuille_Piece), r.Piece->Matrice,
+                               Placement_Depuis(r.Piece->Matrice), cache.Piece.Generation(), Facettes_Piece);
+    cache.Listes_Element.Montrer(r.Tete->Boites, static_cast<std::size_t>(res.Feuille_Tete), r.Tete->Matrice,
+                                 Placement_Depuis(r.Tete->Matrice), cache.Element.Generation(), Facettes_Element);
+}
+
+std::string Nom_Corps(const Resultat_Collision& res, const std::vector<Element_Machine>& Elements) {
+    switch (res.Corps) {
+    case Corps_Collision::Porte_Outil:
+        return Nom_Porte_Outil;
+    case Corps_Collision::Corps_Outil:
+        return Nom_Corps_Outil;
+    case Corps_Collision::Partie_Coupante:
+        return res.Contre == Obstacle_Collision::Piece ? Nom_Partie_Coupante_Rapide : Nom_Partie_Coupante;
+    case Corps_Collision::Element_Collision:
+    case Corps_Collision::Supplementaire: {
+        const auto i = static_cast<std::size_t>(res.Element);
+        if (res.Element >= 0 && i < Elements.size() && !Elements[i].Nom.empty()) return Elements[i].Nom;
+        return "Element" + std::to_string(res.Element);
+    }
+    case Corps_Collision::Aucun:
+        break;
+    }
+    return {};
+}
+
+std::string Nom_Obstacle(const Resultat_Collision& res) {
+    switch (res.Contre) {
+    case Obstacle_Collision::Sol:
+        return Nom_Sol;
+    case Obstacle_Collision::Piece:
+        return Nom_Piece;
+    case Obstacle_Collision::Aucun:
+        break;
+    }
+    return {};
 }
 
 } // namespace halvex

@@ -4,6 +4,9 @@
 // right-multiplication, a rotation about V normalises V first.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "geometry/types.h"
 #include "machine/machine.h"
 
@@ -26,5 +29,20 @@ void Calcule_Placements(Definition_Machine& Machine, Element_Machine& Piece, Rep
 // Reduced pass run by the collision check: the piece's matrix when one is loaded, then
 // every element's Matrice; the tool tip and spindle axes are left alone.
 void Calcule_Matrices(Definition_Machine& Machine, Element_Machine& Piece, bool Piece_Chargee);
+
+// The frame the tool in the spindle and its holder are drawn in (machine coordinates): the
+// matrix of the last element, turned for a spindle axis lying along X or Y as the drawing
+// turns the holder. The tool tip is at (0, 0, -Longueur_Outil_Broche) in it. Reads the
+// Matrice of the last element as the last pass left it.
+Matrice4 Repere_Outil(const Definition_Machine& Machine);
+
+// The frame each element's mesh is drawn in, as the scene walks the machine: elements 0 to
+// Element_Principaux with their own transforms (side kinds undone after their children),
+// children inside their parent's motion, an element with an empty mesh hiding itself and
+// its children. Element i of `Poses` gets its frame and `Placee[i]` 1 when it is drawn
+// (first time it is met), 0 otherwise. Machine coordinates; reads the current values.
+// Resizes the two lists to the number of elements, so they allocate only when that grows.
+void Calcule_Poses_Dessin(const Definition_Machine& Machine, std::vector<Matrice4>& Poses,
+                          std::vector<uint8_t>& Placee);
 
 } // namespace halvex

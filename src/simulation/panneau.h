@@ -24,6 +24,7 @@ struct Panneau {
     std::string Magasin = "1";
 
     bool CheckBox = true;                     // "Box controle"
+    bool Controle_Outil = true;               // Options, "Contrôle outil et porte-outil"
     bool CHK = true;                          // "Grille Z"
     bool OptionTracerParcours = false;        // "Parcours"
     std::array<bool, 2> VueFix{false, false}; // 0 "Vue Machine", 1 "Vue Broche   X"

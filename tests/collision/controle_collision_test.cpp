@@ -10,7 +10,9 @@
 #include "geometry/fonction.h"
 #include "geometry/intersection.h"
 #include "machine/definition_machine.h"
+#include "kinematics/placement.h"
 #include "machine/import_stl.h"
+#include "simulation/collision_machine.h"
 #include "test_support.h"
 
 namespace halvex {
@@ -183,6 +185,11 @@ bool Controle_Litteral(Simulateur& s) {
     return r;
 }
 
+// The check of the simulator's machine (the query has the same name).
+bool Controle_Simulateur(Simulateur& s) {
+    return Controle_Collision(s);
+}
+
 // ---- Comparison of the two, from the same starting display state.
 struct Etat_Visible {
     bool reponse = false;
@@ -237,7 +244,7 @@ struct Jumeaux {
     }
     Etat_Visible Comparer() {
         const Etat_Visible l = Executer(litteral, ui_litteral, Controle_Litteral);
-        const Etat_Visible r = Executer(rapide, ui_rapide, Controle_Collision);
+        const Etat_Visible r = Executer(rapide, ui_rapide, Controle_Simulateur);
         EXPECT_EQ(r.reponse, l.reponse);
         EXPECT_TRUE(Egales(r.piece, l.piece));
         EXPECT_TRUE(Egales(r.element, l.element));
@@ -384,8 +391,8 @@ TEST(ControleCollision, DeuxFoisLeMemeResultat) {
     Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
     for (double d : {45.0, 60.0, 75.0}) {
         Poser(s, g, d);
-        const Etat_Visible a = Executer(s, ui, Controle_Collision);
-        const Etat_Visible b = Executer(s, ui, Controle_Collision);
+        const Etat_Visible a = Executer(s, ui, Controle_Simulateur);
+        const Etat_Visible b = Executer(s, ui, Controle_Simulateur);
         EXPECT_EQ(a.reponse, b.reponse);
         EXPECT_TRUE(Egales(a.piece, b.piece));
         EXPECT_TRUE(Egales(a.element, b.element));
@@ -400,7 +407,7 @@ TEST(ControleCollision, RacinesEloigneesSansRedessin) {
     Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
     Poser(s, g, 500);
     s.Facettes_Piece_Monde = {Facette{}};
-    const Etat_Visible v = Executer(s, ui, Controle_Collision);
+    const Etat_Visible v = Executer(s, ui, Controle_Simulateur);
     EXPECT_FALSE(v.reponse);
     EXPECT_EQ(v.redessins, 0);
     Matrice3 R;
@@ -445,7 +452,7 @@ TEST(ControleCollision, SolEtPieceAbsente) {
         e[1].Vecteur_Axe = {0, 1, 0};
         e[1].Valeur = -135;
         e[2].Vecteur_Axe = {0, 0, 1};
-        const Etat_Visible v = Executer(s, ui, Controle_Collision);
+        const Etat_Visible v = Executer(s, ui, Controle_Simulateur);
         // Preconditions: the mesh stays above the floor, the box reaches below it.
         for (const auto& p : e[Collision].Maillage.Sommets)
             EXPECT_GT(Transforme_Point(e[Collision].Matrice, p).Z, 0.0);
@@ -467,7 +474,7 @@ TEST(ControleCollision, DescenteSansPaireRendLesBoitesDAvant) {
     avant.Demi_Longueurs = {4, 5, 6};
     s.Piece.Boite_Englobante = avant;
     s.Machine_Courante.Elements[Collision].Boite_Englobante = avant;
-    const Etat_Visible v = Executer(s, ui, Controle_Collision);
+    const Etat_Visible v = Executer(s, ui, Controle_Simulateur);
     EXPECT_FALSE(v.reponse);
     EXPECT_TRUE(Egales(v.piece, avant));
     EXPECT_TRUE(Egales(v.element, avant));

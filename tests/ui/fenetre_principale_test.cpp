@@ -320,6 +320,9 @@ class Fenetre_Principale_Test : public QObject {
     }
 
     void echap_arrete_la_simulation() {
+        // The previous program stopped on a collision with the piece: this run is about
+        // stopping, not about what it meets, so the piece goes.
+        f->mnuDeCharger->trigger();
         const std::string programme = "G0 X0 Y0 Z300 A3=0 B3=0 C3=1\r\n"
                                       "G1 X20 Y0 Z300 A3=0 B3=0 C3=1\r\n"
                                       "G1 X40 Y0 Z300 A3=0 B3=0 C3=1\r\n"
