@@ -80,6 +80,35 @@ TEST(HalvexSim, ProgrammeEnCollision) {
     Comparer("Demo_Collision.csv", s.csv);
 }
 
+TEST(HalvexSim, PorteOutilContreLaPiece) {
+    // The 40 mm cutter 5 mm above the base plate, fed into the boss's side: its cutting
+    // part may cut, but its holder, wider than its body, meets the side first (at X-100).
+    test::Dossier_Temporaire d;
+    const std::string programme = std::string(" '") + HALVEX_FIXTURES + "/sim/Collision_Porte_Outil.nc'";
+    const Sortie s = Lancer(Piece() + programme, d);
+    EXPECT_EQ(s.code, 1) << s.erreurs;
+    EXPECT_NE(s.log.find("\n Collision\n Collision Porte-outil / Pièce\nErreur sur  : N50 G1 X0 Y0 Z45 A3=0 "
+                         "B3=0 C3=1\ntemps fin "),
+              std::string::npos)
+        << s.log;
+    // The last row: line 8, refused, the tip stopped at X-100.
+    const std::string derniere = s.csv.substr(s.csv.rfind('\n', s.csv.size() - 2) + 1);
+    std::vector<std::string> champs;
+    for (std::string reste = derniere; !reste.empty();) {
+        const auto v = reste.find_first_of(",\n");
+        champs.push_back(reste.substr(0, v));
+        reste = v == std::string::npos ? "" : reste.substr(v + 1);
+    }
+    ASSERT_EQ(champs.size(), 19u) << derniere;
+    EXPECT_EQ(champs[0], "8");
+    EXPECT_NEAR(std::stod(champs[15]), -100, 1e-6);
+    EXPECT_EQ(champs[18], "0");
+    // Without the tool and holder check, only the head is checked: the run is clean.
+    const Sortie sans = Lancer("--sans-controle-outil " + Piece() + programme, d);
+    EXPECT_EQ(sans.code, 0) << sans.erreurs;
+    EXPECT_EQ(sans.log.find(" Collision"), std::string::npos);
+}
+
 TEST(HalvexSim, ProgrammeHorsCourse) {
     test::Dossier_Temporaire d;
     const Sortie s = Lancer("'" + std::string(HALVEX_DATA) + "/Demo_Hors_Course.nc'", d);
@@ -114,6 +143,7 @@ TEST(HalvexSim, ErreursDeMiseEnPlace) {
     const Sortie aide = Lancer("--help", d);
     EXPECT_EQ(aide.code, 0);
     EXPECT_NE(aide.log.find("Usage : halvex-sim"), std::string::npos);
+    EXPECT_NE(aide.log.find("--sans-controle-outil"), std::string::npos);
 }
 
 TEST(HalvexSim, Projet) {
