@@ -19,7 +19,7 @@ namespace halvex {
 namespace {
 
 // Gap admitted by the near-parallel rule, per unit of facet length (1/1000, rounded up).
-constexpr double Tolerance_Parallele = 0.0011;
+constexpr double Tolerance_Parallele = Tolerance_Contact;
 // A facet is a sliver when its height is under this fraction of its longest edge.
 constexpr double Rapport_Mince = 1e-3;
 constexpr int Facettes_Par_Feuille = 4;
@@ -141,6 +141,9 @@ void Arbre_Facettes::Construire(const std::vector<Facette>& source, std::size_t 
             }
         diametre_max_ = std::max(diametre_max_, diametres_[k]);
     }
+    const double dx = total_max_[0] - total_min_[0], dy = total_max_[1] - total_min_[1],
+                 dz = total_max_[2] - total_min_[2];
+    rayon_boule_ = std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
     monde_.assign(facettes_.size(), Facette{});
     epoque_facette_.assign(facettes_.size(), 0);
     boites_monde_.assign(6 * noeuds_.size(), 0.0);
@@ -248,12 +251,12 @@ struct Paires_Facettes {
     const Placement_Rigide& Pp;
     Arbre_Facettes& e;
     const Placement_Rigide& Pe;
-    uint32_t epoque;
+    uint32_t epoque_p, epoque_e; // check numbers of p's and e's world forms
     double marge;
 
     bool operator()(std::size_t a, std::size_t b, bool filtrer) const {
-        const Facette& fa = p.Monde(a, Pp, epoque);
-        const Facette& fb = e.Monde(b, Pe, epoque);
+        const Facette& fa = p.Monde(a, Pp, epoque_p);
+        const Facette& fb = e.Monde(b, Pe, epoque_e);
         if (filtrer) {
             double ba[6], bb[6];
             Boite_Facette(fa, ba);
@@ -263,6 +266,35 @@ struct Paires_Facettes {
             if (!Proches(ba, bb, m)) return false;
         }
         return Intersection_Triangle_Triangle(fa, fb);
+    }
+
+    // Every facet of leaf na against every facet of leaf nb, each facet's world box made
+    // once for the pair of leaves.
+    bool Feuilles(const Arbre_Facettes::Noeud& na, const Arbre_Facettes::Noeud& nb) const {
+        const int n_a = na.Nombre, n_b = nb.Nombre;
+        if (n_a > Facettes_Par_Feuille || n_b > Facettes_Par_Feuille) { // not made by Construire_Noeuds
+            for (int32_t i = na.Debut; i < na.Debut + n_a; ++i)
+                for (int32_t j = nb.Debut; j < nb.Debut + n_b; ++j)
+                    if ((*this)(static_cast<std::size_t>(i), static_cast<std::size_t>(j), true)) return true;
+            return false;
+        }
+        double boites_a[Facettes_Par_Feuille][6], boites_b[Facettes_Par_Feuille][6];
+        for (int i = 0; i < n_a; ++i)
+            Boite_Facette(p.Monde(static_cast<std::size_t>(na.Debut + i), Pp, epoque_p), boites_a[i]);
+        for (int j = 0; j < n_b; ++j)
+            Boite_Facette(e.Monde(static_cast<std::size_t>(nb.Debut + j), Pe, epoque_e), boites_b[j]);
+        for (int i = 0; i < n_a; ++i) {
+            const auto a = static_cast<std::size_t>(na.Debut + i);
+            for (int j = 0; j < n_b; ++j) {
+                const auto b = static_cast<std::size_t>(nb.Debut + j);
+                const double m =
+                    Tolerance_Parallele * (p.diametres_[a] * Pp.Echelle + e.diametres_[b] * Pe.Echelle) + marge;
+                if (Proches(boites_a[i], boites_b[j], m) &&
+                    Intersection_Triangle_Triangle(p.Monde(a, Pp, epoque_p), e.Monde(b, Pe, epoque_e)))
+                    return true;
+            }
+        }
+        return false;
     }
 
     // The regular facets of both trees, by descending both.
@@ -275,14 +307,12 @@ struct Paires_Facettes {
             pile.pop_back();
             const Arbre_Facettes::Noeud& na = p.noeuds_[static_cast<std::size_t>(a)];
             const Arbre_Facettes::Noeud& nb = e.noeuds_[static_cast<std::size_t>(b)];
-            const double* ba = p.Boite_Monde(a, Pp, epoque);
-            const double* bb = e.Boite_Monde(b, Pe, epoque);
+            const double* ba = p.Boite_Monde(a, Pp, epoque_p);
+            const double* bb = e.Boite_Monde(b, Pe, epoque_e);
             const double m = Tolerance_Parallele * (na.Diametre * Pp.Echelle + nb.Diametre * Pe.Echelle) + marge;
             if (!Proches(ba, bb, m)) continue;
             if (na.Gauche < 0 && nb.Gauche < 0) {
-                for (int32_t i = na.Debut; i < na.Debut + na.Nombre; ++i)
-                    for (int32_t j = nb.Debut; j < nb.Debut + nb.Nombre; ++j)
-                        if ((*this)(static_cast<std::size_t>(i), static_cast<std::size_t>(j), true)) return true;
+                if (Feuilles(na, nb)) return true;
                 continue;
             }
             const bool ouvrir_a =
@@ -309,7 +339,7 @@ struct Paires_Facettes {
         const Placement_Rigide& Pc = inverse ? Pp : Pe;
         auto tester = [&](std::size_t j) { return inverse ? (*this)(j, k, true) : (*this)(k, j, true); };
         double bf[6];
-        Boite_Facette(source.Monde(k, Ps, epoque), bf);
+        Boite_Facette(source.Monde(k, Ps, inverse ? epoque_e : epoque_p), bf);
         const double d = source.diametres_[k] * Ps.Echelle;
         if (cible.reguliers_ > 0) {
             pile.clear();
@@ -319,7 +349,7 @@ struct Paires_Facettes {
                 pile.pop_back();
                 const Arbre_Facettes::Noeud& nn = cible.noeuds_[static_cast<std::size_t>(n)];
                 const double m = Tolerance_Parallele * (d + nn.Diametre * Pc.Echelle) + marge;
-                if (!Proches(bf, cible.Boite_Monde(n, Pc, epoque), m)) continue;
+                if (!Proches(bf, cible.Boite_Monde(n, Pc, inverse ? epoque_p : epoque_e), m)) continue;
                 if (nn.Gauche < 0) {
                     for (int32_t j = nn.Debut; j < nn.Debut + nn.Nombre; ++j)
                         if (tester(static_cast<std::size_t>(j))) return true;
@@ -339,7 +369,7 @@ struct Paires_Facettes {
 bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facettes& e,
                       const Placement_Rigide& Pe, uint32_t epoque, double marge,
                       std::vector<std::pair<int32_t, int32_t>>& pile, bool reguliers, bool minces) {
-    const Paires_Facettes paire{p, Pp, e, Pe, epoque, marge};
+    const Paires_Facettes paire{p, Pp, e, Pe, epoque, epoque, marge};
     if (reguliers && paire.Reguliers(pile)) return true;
     if (!minces) return false;
     // Slivers of the piece against every facet of the element, then the piece's regular
@@ -365,15 +395,16 @@ void Boite_Alignee_Monde(const double* min, const double* max, const Placement_R
         c[3 + j] = std::fabs(P.R[0][j]) * h[0] + std::fabs(P.R[1][j]) * h[1] + std::fabs(P.R[2][j]) * h[2];
 }
 
-bool Contact_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, Arbre_Facettes& b, const Placement_Rigide& Pb,
-                    uint32_t epoque, double marge, std::vector<std::pair<int32_t, int32_t>>& pile) {
+bool Contact_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoque_a, Arbre_Facettes& b,
+                    const Placement_Rigide& Pb, uint32_t epoque_b, double marge,
+                    std::vector<std::pair<int32_t, int32_t>>& pile) {
     if (a.facettes_.empty() || b.facettes_.empty()) return false;
     double ba[6], bb[6];
     Boite_Alignee_Monde(a.total_min_, a.total_max_, Pa, ba);
     Boite_Alignee_Monde(b.total_min_, b.total_max_, Pb, bb);
     const double m = Tolerance_Parallele * (a.diametre_max_ * Pa.Echelle + b.diametre_max_ * Pb.Echelle) + marge;
     if (!Proches(ba, bb, m)) return false;
-    const Paires_Facettes paire{a, Pa, b, Pb, epoque, marge};
+    const Paires_Facettes paire{a, Pa, b, Pb, epoque_a, epoque_b, marge};
     if (paire.Reguliers(pile)) return true;
     for (std::size_t k = a.reguliers_; k < a.facettes_.size(); ++k)
         if (paire.Mince_Contre_Arbre(k, false, pile)) return true;

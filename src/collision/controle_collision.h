@@ -70,23 +70,21 @@ struct Requete_Collision {
     int Numero_Tete = -1;
     // The work piece when one is loaded, with its partition.
     const Element_Machine* Piece = nullptr;
-    // The floor plane (two triangles), when "Grille Z" is ticked.
-    bool Avec_Sol = false;
-    Facette Sol[2]{};
+    // The floor plane's two triangles, when "Grille Z" is ticked.
+    const Facette* Sol_1 = nullptr;
+    const Facette* Sol_2 = nullptr;
     // The tool in the spindle and its holder, in the frame Repere_Outil (machine
     // coordinates); checked when Controle_Outil is set. The cutting part meets the piece
     // only during a rapid move.
     const Outil* Outil_Broche = nullptr;
     const Porte_Outil* Porte = nullptr;
-    Matrice4 Repere_Outil = Matrice_Identite;
+    const Matrice4* Repere_Outil = nullptr;
     bool Controle_Outil = true;
     bool Deplacement_Rapide = false;
-    // Extra bodies: their element numbers, the elements, and where each is drawn (Poses[i]
-    // valid when Placees[i] is 1); an element not drawn is not checked.
-    const std::vector<int16_t>* Supplementaires = nullptr;
-    const std::vector<Element_Machine>* Elements = nullptr;
-    const std::vector<Matrice4>* Poses = nullptr;
-    const std::vector<uint8_t>* Placees = nullptr;
+    // The machine, for its extra bodies (Elements_Collision_Supplementaires), drawn where
+    // the drawing puts them from the element values and the Matrice of the last pass;
+    // null: no extra body. An element the drawing does not reach is not checked.
+    const Definition_Machine* Machine = nullptr;
 };
 
 // The answer: whether something touched, the first pair found (bodies in the order of the
@@ -114,6 +112,14 @@ struct Resultat_Collision {
 // their facet trees (Contact_Arbres). Allocates nothing once the trees are built; the
 // trees are built here, lazily, when a partition, a mesh or the tool changed.
 void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resultat_Collision& resultat);
+
+// Prepares the machine's extra bodies now (their trees, the drawing's tree, their groups)
+// rather than at the first check, and has the tool's solids looked at again; called at
+// every machine load, so that nothing prepared for an earlier machine is kept. The
+// machine's structure, origins, axes and meshes, and the tools' dimensions, stay as
+// loaded between two calls; the element list and the list of extra bodies may change
+// (they are watched).
+void Preparer_Corps_Supplementaires(const Definition_Machine& m, Cache_Collision& cache);
 
 // The facets of the last leaf pair tested by the collision element's check, in machine
 // coordinates, into the display lists (their storage is swapped in and out, see

@@ -51,6 +51,27 @@ std::vector<Facette> Solide_Revolution(const std::vector<Point_Profil>& profil, 
         const double ra = std::fabs(profil[i].Rayon) * k, rb = std::fabs(profil[i + 1].Rayon) * k;
         const double za = profil[i].Hauteur, zb = profil[i + 1].Hauteur;
         if ((ra == 0.0 && rb == 0.0) || (ra == rb && za == zb)) continue;
+        if (za == zb && (ra == 0.0 || rb == 0.0)) {
+            // A flat face: the polygon in a zigzag strip from corner 0 to the opposite one,
+            // thin triangles side by side (a fan's would all share the centre and their
+            // boxes overlap).
+            const double r = std::max(ra, rb);
+            auto coin = [&](int j) {
+                return Vecteur{r * c[static_cast<std::size_t>(j)], r * s[static_cast<std::size_t>(j)], za};
+            };
+            int a = 1, b = cotes - 1;
+            f.push_back({coin(0), coin(a), coin(b)});
+            for (bool avancer_a = true; b - a > 1; avancer_a = !avancer_a) {
+                if (avancer_a) {
+                    f.push_back({coin(a), coin(a + 1), coin(b)});
+                    ++a;
+                } else {
+                    f.push_back({coin(a), coin(b - 1), coin(b)});
+                    --b;
+                }
+            }
+            continue;
+        }
         for (std::size_t j = 0; j < static_cast<std::size_t>(cotes); ++j) {
             const Vecteur a0{ra * c[j], ra * s[j], za}, a1{ra * c[j + 1], ra * s[j + 1], za};
             const Vecteur b0{rb * c[j], rb * s[j], zb}, b1{rb * c[j + 1], rb * s[j + 1], zb};
@@ -149,8 +170,9 @@ std::vector<Point_Profil> Profil_Corps_Outil(const Outil& outil, const Porte_Out
     return p;
 }
 
-void Solide_Outil::Construire(std::vector<Facette> facettes) {
+void Solide_Outil::Construire(std::vector<Facette> facettes, int cotes) {
     Facettes = std::move(facettes);
+    Cotes = cotes;
     Arbre.Construire(Facettes, Facettes.size());
 }
 
@@ -186,11 +208,11 @@ bool Solides_Outil::Mettre_A_Jour(const Outil* outil, const Porte_Outil* porte) 
     const auto p_porte = porte ? Profil_Porte_Outil(*porte) : std::vector<Point_Profil>{};
     const auto p_coupe = outil ? Profil_Partie_Coupante(*outil, demi) : std::vector<Point_Profil>{};
     const auto p_corps = outil ? Profil_Corps_Outil(*outil, porte) : std::vector<Point_Profil>{};
-    const double r = std::max({Rayon_Max(p_porte), Rayon_Max(p_coupe), Rayon_Max(p_corps)});
-    cotes_ = Cotes_Polygone(r, demi);
-    Porte.Construire(Solide_Revolution(p_porte, cotes_));
-    Coupe.Construire(Solide_Revolution(p_coupe, cotes_));
-    Corps.Construire(Solide_Revolution(p_corps, cotes_));
+    // Each solid's polygons from its own largest radius.
+    for (auto [solide, profil] : {std::pair{&Porte, &p_porte}, std::pair{&Coupe, &p_coupe}, std::pair{&Corps, &p_corps}}) {
+        const int n = Cotes_Polygone(Rayon_Max(*profil), demi);
+        solide->Construire(Solide_Revolution(*profil, n), n);
+    }
     return true;
 }
 

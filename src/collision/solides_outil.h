@@ -21,8 +21,9 @@ int Cotes_Polygone(double rayon, double erreur);
 
 // The solid of revolution about Z of a closed profile: points (radius, height) in order,
 // the first and last usually on the axis. Each stretch between consecutive points gives a
-// band of frustum or flat-ring facets (a fan where one end lies on the axis); the band of
-// two points on the axis, or of two equal points, gives none. The polygon of every
+// band of frustum or flat-ring facets (a fan where one end lies on the axis, a strip of
+// the polygon for a flat face); the band of two points on the axis, or of two equal
+// points, gives none. The polygon of every
 // section has `cotes` corners at radius / cos(pi / cotes), so it encloses the circle.
 // The profile itself must enclose the true one (see Profil_Arc).
 std::vector<Facette> Solide_Revolution(const std::vector<Point_Profil>& profil, int cotes);
@@ -38,8 +39,9 @@ void Profil_Arc(std::vector<Point_Profil>& profil, double rc, double zc, double 
 struct Solide_Outil {
     std::vector<Facette> Facettes;
     Arbre_Facettes Arbre;
+    int Cotes = 0; // sides of its polygons
     bool Present() const { return !Facettes.empty(); }
-    void Construire(std::vector<Facette> facettes);
+    void Construire(std::vector<Facette> facettes, int cotes = 0);
 };
 
 // The profiles of the three solids (empty when the part is absent), tool frame.
@@ -54,15 +56,14 @@ std::vector<Point_Profil> Profil_Partie_Coupante(const Outil& outil, double erre
 std::vector<Point_Profil> Profil_Corps_Outil(const Outil& outil, const Porte_Outil* porte);
 
 // The solids of the tool in the spindle, rebuilt only when the tool or holder dimensions
-// differ from those they were built from. The number of sides comes from the largest
-// radius of the three, so that every polygon keeps within Erreur_Tessellation.
+// differ from those they were built from. Each solid's number of sides comes from its
+// largest radius, so that every polygon keeps within Erreur_Tessellation.
 class Solides_Outil {
   public:
     // Brings the solids up to date for `outil` and `porte` (either may be null: absent).
     // True when they were rebuilt.
     bool Mettre_A_Jour(const Outil* outil, const Porte_Outil* porte);
     Solide_Outil Porte, Corps, Coupe;
-    int Cotes() const { return cotes_; }
 
   private:
     bool Memes(const Outil* outil, const Porte_Outil* porte) const;
@@ -70,7 +71,6 @@ class Solides_Outil {
     bool avec_outil_ = false, avec_porte_ = false;
     Outil outil_;
     Porte_Outil porte_;
-    int cotes_ = 0;
 };
 
 } // namespace halvex

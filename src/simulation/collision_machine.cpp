@@ -8,10 +8,10 @@ namespace halvex {
 
 namespace {
 
-// The request for the machine and piece as they stand (placements already computed).
-Requete_Collision Requete(Simulateur& s) {
+// The request for the machine and piece as they stand (placements already computed);
+// `repere` receives the tool's frame.
+Requete_Collision Requete(Simulateur& s, Matrice4& repere) {
     const Definition_Machine& m = s.Machine_Courante;
-    Cache_Collision& cache = s.Acceleration_Collision;
     Requete_Collision r;
     const int ie = m.Element_Collision;
     if (ie >= 0 && static_cast<std::size_t>(ie) < m.Elements.size()) {
@@ -20,9 +20,8 @@ Requete_Collision Requete(Simulateur& s) {
     }
     if (s.Piece_Chargee) r.Piece = &s.Piece;
     if (s.Panel.CHK) {
-        r.Avec_Sol = true;
-        r.Sol[0] = s.Grille_Sol.Triangle_Grille_1;
-        r.Sol[1] = s.Grille_Sol.Triangle_Grille_2;
+        r.Sol_1 = &s.Grille_Sol.Triangle_Grille_1;
+        r.Sol_2 = &s.Grille_Sol.Triangle_Grille_2;
     }
     r.Controle_Outil = s.Panel.Controle_Outil;
     r.Deplacement_Rapide = s.Deplacement_Rapide;
@@ -30,15 +29,10 @@ Requete_Collision Requete(Simulateur& s) {
     if (r.Controle_Outil && m.Outil_Broche > 0 && !m.Elements.empty()) {
         if (slot < s.Outils.size() && s.Outils[slot].Type != 0) r.Outil_Broche = &s.Outils[slot];
         if (slot < s.Portes_Outils.size() && s.Portes_Outils[slot].NB_Point > 0) r.Porte = &s.Portes_Outils[slot];
-        r.Repere_Outil = Repere_Outil(m);
+        repere = Repere_Outil(m);
+        r.Repere_Outil = &repere;
     }
-    if (!m.Elements_Collision_Supplementaires.empty()) {
-        Calcule_Poses_Dessin(m, cache.Poses_Dessin, cache.Poses_Placees);
-        r.Supplementaires = &m.Elements_Collision_Supplementaires;
-        r.Elements = &m.Elements;
-        r.Poses = &cache.Poses_Dessin;
-        r.Placees = &cache.Poses_Placees;
-    }
+    if (!m.Elements_Collision_Supplementaires.empty()) r.Machine = &m;
     return r;
 }
 
@@ -47,7 +41,8 @@ Requete_Collision Requete(Simulateur& s) {
 bool Controle_Collision(Simulateur& s) {
     Definition_Machine& m = s.Machine_Courante;
     Calcule_Matrices(m, s.Piece, s.Piece_Chargee);
-    const Requete_Collision r = Requete(s);
+    Matrice4 repere;
+    const Requete_Collision r = Requete(s, repere);
     Resultat_Collision& res = s.Derniere_Collision;
     Controle_Collision(r, s.Acceleration_Collision, res);
     if (res.Boite_Tete_Posee) m.Elements[static_cast<std::size_t>(r.Numero_Tete)].Boite_Englobante = res.Boite_Tete;
@@ -62,12 +57,7 @@ std::string Ligne_Paire_Collision(const Simulateur& s, const Resultat_Collision&
 }
 
 void Preparer_Collision_Machine(Simulateur& s) {
-    const Definition_Machine& m = s.Machine_Courante;
-    Cache_Collision& cache = s.Acceleration_Collision;
-    if (cache.Supplementaires.size() < m.Elements.size()) cache.Supplementaires.resize(m.Elements.size());
-    for (int16_t n : m.Elements_Collision_Supplementaires)
-        if (n >= 0 && static_cast<std::size_t>(n) < m.Elements.size())
-            cache.Supplementaires[static_cast<std::size_t>(n)].Mettre_A_Jour(m.Elements[static_cast<std::size_t>(n)].Maillage);
+    Preparer_Corps_Supplementaires(s.Machine_Courante, s.Acceleration_Collision);
 }
 
 } // namespace halvex

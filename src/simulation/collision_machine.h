@@ -19,8 +19,9 @@ bool Controle_Collision(Simulateur& s);
 // The second log line of a collision: " Collision " + the body + " / " + what it touched.
 std::string Ligne_Paire_Collision(const Simulateur& s, const Resultat_Collision& r);
 
-// Builds the trees of the extra bodies of the loaded machine now rather than at the first
-// check (called once a machine is loaded).
+// Prepares the collision check for the machine just loaded: the trees of its extra bodies
+// now rather than at the first check, and nothing kept of the previous machine's tools
+// and bodies (called by every machine load).
 void Preparer_Collision_Machine(Simulateur& s);
 
 } // namespace halvex

@@ -125,7 +125,8 @@ bool Touche_Plan(Solide_Outil& solide, const Vecteur& n, const Vecteur& point) {
     std::vector<std::pair<int32_t, int32_t>> pile;
     static uint32_t epoque = 0;
     const Placement_Rigide P = Placement_Depuis(Matrice_Identite);
-    return Contact_Arbres(solide.Arbre, P, plan, P, ++epoque, 1e-9, pile);
+    ++epoque;
+    return Contact_Arbres(solide.Arbre, P, epoque, plan, P, epoque, 1e-9, pile);
 }
 
 TEST(SolidesOutil, TessellationEnglobante) {
@@ -160,7 +161,7 @@ TEST(SolidesOutil, TessellationEnglobante) {
         ASSERT_TRUE(solide.Present()) << c.nom;
         const double phi = c.phi * Deg_Vers_Rad;
         for (double angle : {0.0, 0.5}) {
-            const double a = angle * 2 * Pi / s.Cotes();
+            const double a = angle * 2 * Pi / solide.Cotes;
             const Vecteur n{std::sin(phi) * std::cos(a), std::sin(phi) * std::sin(a), -std::cos(phi)};
             const Vecteur point{c.rayon * std::cos(a), c.rayon * std::sin(a), c.hauteur};
             for (double d : {0.005, -0.005}) {
@@ -224,10 +225,10 @@ TEST(SolidesOutil, ArbresCommeToutesLesPaires) {
         const Placement_Rigide P = Placement_Depuis(M), Pp = Placement_Depuis(Mp);
         ++epoque;
         for (Solide_Outil& solide : solides) {
-            const bool r = Contact_Arbres(solide.Arbre, P, arbre_piece, Pp, epoque, 1e-9, pile);
+            const bool r = Contact_Arbres(solide.Arbre, P, epoque, arbre_piece, Pp, epoque, 1e-9, pile);
             EXPECT_EQ(r, Toutes_Paires(solide.Facettes, M, piece, Mp));
             // The other way round, the same.
-            EXPECT_EQ(Contact_Arbres(arbre_piece, Pp, solide.Arbre, P, epoque, 1e-9, pile), r);
+            EXPECT_EQ(Contact_Arbres(arbre_piece, Pp, epoque, solide.Arbre, P, epoque, 1e-9, pile), r);
             (r ? oui : non)++;
         }
     }
@@ -245,9 +246,9 @@ TEST(SolidesOutil, BoitesEntieresPuisArbres) {
     const Placement_Rigide ici = Placement_Depuis(Matrice_Identite);
     Matrice4 M = Matrice_Identite;
     Translater_Matrice(M, {0, 0, 100});
-    EXPECT_FALSE(Contact_Arbres(a, ici, b, Placement_Depuis(M), 1, 1e-9, pile));
-    EXPECT_TRUE(Contact_Arbres(a, ici, b, ici, 2, 1e-9, pile));
-    EXPECT_TRUE(Contact_Arbres(b, ici, a, ici, 3, 1e-9, pile));
+    EXPECT_FALSE(Contact_Arbres(a, ici, 1, b, Placement_Depuis(M), 1, 1e-9, pile));
+    EXPECT_TRUE(Contact_Arbres(a, ici, 2, b, ici, 2, 1e-9, pile));
+    EXPECT_TRUE(Contact_Arbres(b, ici, 3, a, ici, 3, 1e-9, pile));
 }
 
 TEST(SolidesOutil, ReconstruitsQuandLOutilChange) {
