@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "geometry/fonction.h"
 #include "kinematics/placement.h"
@@ -130,6 +131,9 @@ TEST_F(CollisionOutil, TableDesPoses) {
         const char* sol = "0";
         bool controle_outil = true;
         const char* ligne; // second log line when overlapping; nullptr: never a collision
+        // The spindle head's mesh left out of the drawing: the drawn frames no longer follow
+        // the placement pass, and the drawing is walked for the extra bodies.
+        bool dessin_parcouru = false;
     };
     const std::vector<Cas> cas = {
         // The holder's flat bottom (radius 16, 60 mm above the tip) over the cube's top edge;
@@ -199,6 +203,41 @@ TEST_F(CollisionOutil, TableDesPoses) {
              return Boite_Maillage(Translater(base, w, e + 5), u, v, w, {1.5, 1.5, 5});
          },
          false, "0", true, " Collision V2 / Pièce"},
+        // The same, the drawing walked.
+        {"vérin V2, dessin parcouru", [](double) { return Vertical(0, 0, 150); },
+         [](Simulateur& sim, double e) {
+             const Element_Machine& v2 = sim.Machine_Courante.Elements[12];
+             const Matrice4 M = Pose_Dessin(sim, 12);
+             const auto& p = v2.Maillage.Sommets;
+             double z_max = 0;
+             for (const Vecteur& q : p)
+                 z_max = std::max(z_max, q.Z);
+             // The side facet whose centre is nearest half way up the tube.
+             std::size_t choisie = 0;
+             double meilleur = 1e300;
+             for (std::size_t k = 0; k + 2 < p.size(); k += 3) {
+                 const Vecteur c = Milieu(Milieu(p[k], p[k + 1]), Milieu(p[k + 1], p[k + 2]));
+                 const Vecteur n = Normale_Triangle(p[k], p[k + 1], p[k + 2]);
+                 if (std::fabs(n.Z) > 1e-6) continue;
+                 const double d = std::fabs(c.Z - z_max / 2);
+                 if (d < meilleur) {
+                     meilleur = d;
+                     choisie = k;
+                 }
+             }
+             const Vecteur a = p[choisie], b = p[choisie + 1], c = p[choisie + 2];
+             const Vecteur centre{(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3, (a.Z + b.Z + c.Z) / 3};
+             Vecteur n = Normaliser(Normale_Triangle(a, b, c));
+             if (n.X * centre.X + n.Y * centre.Y < 0) n = {-n.X, -n.Y, -n.Z}; // outwards
+             // Into machine coordinates.
+             const Vecteur o = Transforme_Point(M, {0, 0, 0});
+             auto direction = [&](const Vecteur& d) { return Soustraire(Transforme_Point(M, d), o); };
+             const Vecteur w = direction(n), v = direction({0, 0, 1});
+             const Vecteur u = Produit_Vectoriel(v, w);
+             const Vecteur base = Transforme_Point(M, centre);
+             return Boite_Maillage(Translater(base, w, e + 5), u, v, w, {1.5, 1.5, 5});
+         },
+         false, "0", true, " Collision V2 / Pièce", true},
     };
     for (const auto& c : cas) {
         for (double e : {-0.05, 0.05}) {
@@ -208,6 +247,11 @@ TEST_F(CollisionOutil, TableDesPoses) {
             Position_Outil p = c.pose(e);
             ASSERT_TRUE(Deplacer_Outil(s, p, s.Position_UVW, false));
             Poser_Piece(s, c.piece(s, e));
+            const int32_t sommets_broche = s.Machine_Courante.Elements[6].Maillage.NbSommets;
+            if (c.dessin_parcouru) {
+                s.Machine_Courante.Elements[6].Maillage.NbSommets = 0;
+                Preparer_Collision_Machine(s); // the machine's structure changed in place
+            }
             s.Panel.Controle_Outil = c.controle_outil;
             s.Deplacement_Rapide = c.rapide;
             s.Panel.CheckBox = true;
@@ -224,6 +268,10 @@ TEST_F(CollisionOutil, TableDesPoses) {
             EXPECT_FALSE(Controle_Collision(s));
             s.Machine_Courante.Elements_Collision_Supplementaires = supplementaires;
             s.Deplacement_Rapide = false;
+            if (c.dessin_parcouru) {
+                s.Machine_Courante.Elements[6].Maillage.NbSommets = sommets_broche;
+                Preparer_Collision_Machine(s);
+            }
         }
     }
 }
@@ -303,6 +351,48 @@ TEST_F(CollisionOutil, PosesDesCorpsSupplementaires) {
         for (std::size_t j = 0; j < 16; ++j)
             EXPECT_NEAR(poses[static_cast<std::size_t>(i)][j], m.Elements[static_cast<std::size_t>(i)].Matrice[j], 1e-9);
     }
+}
+
+TEST_F(CollisionOutil, LesBoulesDesGroupesTiennentLesCorps) {
+    // Along moves made of small steps, the ball kept for each group of extra bodies (the
+    // struts) holds every vertex of its bodies where the drawing puts them.
+    Poser_Piece(s, Bloc({-400, -400, -300}, {400, 400, -200})); // far below: every ball is looked at
+    std::mt19937 g(9);
+    std::uniform_real_distribution<double> xy(-200, 200), z(60, 350), t(-0.35, 0.35);
+    const auto& m = s.Machine_Courante;
+    const Cache_Collision& cache = s.Acceleration_Collision;
+    int verifies = 0;
+    for (int cible = 0; cible < 8; ++cible) {
+        const Position_Outil fin{xy(g), xy(g), z(g), t(g), t(g), 1};
+        const Position_Outil debut = s.Position_Courante;
+        for (int k = 1; k <= 12; ++k) {
+            const double f = k / 12.0;
+            Position_Outil p{debut.X + f * (fin.X - debut.X), debut.Y + f * (fin.Y - debut.Y),
+                             debut.Z + f * (fin.Z - debut.Z), debut.I + f * (fin.I - debut.I),
+                             debut.J + f * (fin.J - debut.J), debut.K + f * (fin.K - debut.K)};
+            s.Panel.CheckBox = false;
+            ASSERT_TRUE(Deplacer_Outil(s, p, s.Position_UVW, false));
+            Controle_Collision(s);
+            std::vector<Matrice4> poses;
+            std::vector<uint8_t> placees;
+            Calcule_Poses_Dessin(m, poses, placees);
+            ASSERT_EQ(cache.Groupes_Prepares.size(), 3u);
+            for (const auto& groupe : cache.Groupes_Prepares) {
+                ASSERT_TRUE(groupe.Valide);
+                const Vecteur w = Transforme_Point(m.Elements[static_cast<std::size_t>(groupe.Ancre)].Matrice,
+                                                   groupe.Centre);
+                for (int n = groupe.Debut; n < groupe.Fin; ++n) {
+                    const auto& noeud = cache.Noeuds_Prepares[static_cast<std::size_t>(n)];
+                    if (noeud.Corps < 0) continue;
+                    const auto i = static_cast<std::size_t>(noeud.Element);
+                    for (const Vecteur& q : m.Elements[i].Maillage.Sommets)
+                        EXPECT_LE(Distance(Transforme_Point(poses[i], q), w), groupe.Rayon + 1e-6);
+                    ++verifies;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(verifies, 8 * 12 * 6);
 }
 
 TEST_F(CollisionOutil, ProjetGardeLOption) {
