@@ -233,6 +233,14 @@ class Fenetre_Principale_Test : public QObject {
         QVERIFY(!s().Panel.CheckBox && !s().Visu_Collision && !f->VisuColl->isChecked());
         QTest::mouseClick(f->CheckBox, Qt::LeftButton);
         QVERIFY(s().Panel.CheckBox);
+        // "Contrôle outil et porte-outil" in the Options menu: ticked at start, a click
+        // turns the tool's check off and back on.
+        QVERIFY(f->mnuControleOutil->isCheckable() && f->mnuControleOutil->isChecked());
+        QCOMPARE(f->mnuControleOutil->text(), QString::fromUtf8("Contrôle outil et porte-outil"));
+        f->mnuControleOutil->trigger();
+        QVERIFY(!s().Panel.Controle_Outil && !f->mnuControleOutil->isChecked());
+        f->mnuControleOutil->trigger();
+        QVERIFY(s().Panel.Controle_Outil && f->mnuControleOutil->isChecked());
     }
 
     void couleur_d_un_axe() {
