@@ -123,7 +123,8 @@ struct Scene_Outil {
     std::vector<bool> reponses_tete, reponses;
     // FCL: the bodies in the order of our check, the piece and the floor.
     std::vector<Objet_FCL> corps;
-    std::vector<bool> contre_piece; // whether body k meets the piece (the cutting part does not, on a feed move)
+    std::vector<bool>
+        contre_piece; // whether body k meets the piece (the cutting part does not, on a feed move)
     std::unique_ptr<fcl::CollisionObjectd> piece, sol;
 
     explicit Scene_Outil(bool aleatoire) {
@@ -194,8 +195,8 @@ struct Scene_Outil {
             for (std::size_t i = 1; i <= 3; ++i)
                 corps[i].Poses.push_back(Transformation(outil));
             for (std::size_t i = 0; i < m.Elements_Collision_Supplementaires.size(); ++i)
-                corps[4 + i].Poses.push_back(Transformation(
-                    poses[static_cast<std::size_t>(m.Elements_Collision_Supplementaires[i])]));
+                corps[4 + i].Poses.push_back(
+                    Transformation(poses[static_cast<std::size_t>(m.Elements_Collision_Supplementaires[i])]));
         }
     }
     Definition_Machine& m_() { return s.Machine_Courante; }
@@ -334,8 +335,8 @@ void Ratios() {
             }
         }
     const Statistiques T = Statistiques_De(tete), N = Statistiques_De(tout), F = Statistiques_De(fcl_t);
-    std::printf("poses: %zu reachable, %d with the head touching, %d with a body touching\n", n, contacts_tete,
-                contacts);
+    std::printf("poses: %zu reachable, %d with the head touching, %d with a body touching\n", n,
+                contacts_tete, contacts);
     std::printf("head only: mean %.2f us, median %.2f us, p99 %.2f us\n", T.moyenne * 1e6, T.mediane * 1e6,
                 T.p99 * 1e6);
     std::printf("head, tool, holder, column, struts: mean %.2f us, median %.2f us, p99 %.2f us\n",

@@ -288,7 +288,8 @@ struct Paires_Facettes {
             for (int j = 0; j < n_b; ++j) {
                 const auto b = static_cast<std::size_t>(nb.Debut + j);
                 const double m =
-                    Tolerance_Parallele * (p.diametres_[a] * Pp.Echelle + e.diametres_[b] * Pe.Echelle) + marge;
+                    Tolerance_Parallele * (p.diametres_[a] * Pp.Echelle + e.diametres_[b] * Pe.Echelle) +
+                    marge;
                 if (Proches(boites_a[i], boites_b[j], m) &&
                     Intersection_Triangle_Triangle(p.Monde(a, Pp, epoque_p), e.Monde(b, Pe, epoque_e)))
                     return true;
@@ -309,7 +310,8 @@ struct Paires_Facettes {
             const Arbre_Facettes::Noeud& nb = e.noeuds_[static_cast<std::size_t>(b)];
             const double* ba = p.Boite_Monde(a, Pp, epoque_p);
             const double* bb = e.Boite_Monde(b, Pe, epoque_e);
-            const double m = Tolerance_Parallele * (na.Diametre * Pp.Echelle + nb.Diametre * Pe.Echelle) + marge;
+            const double m =
+                Tolerance_Parallele * (na.Diametre * Pp.Echelle + nb.Diametre * Pe.Echelle) + marge;
             if (!Proches(ba, bb, m)) continue;
             if (na.Gauche < 0 && nb.Gauche < 0) {
                 if (Feuilles(na, nb)) return true;
@@ -332,7 +334,8 @@ struct Paires_Facettes {
     // down e's tree, then against e's slivers; pairs filtered by their boxes. With
     // `inverse` the roles are swapped: k is a sliver of e, tested against p's tree (p's
     // slivers are left out: they met e's slivers the other way).
-    bool Mince_Contre_Arbre(std::size_t k, bool inverse, std::vector<std::pair<int32_t, int32_t>>& pile) const {
+    bool Mince_Contre_Arbre(std::size_t k, bool inverse,
+                            std::vector<std::pair<int32_t, int32_t>>& pile) const {
         Arbre_Facettes& source = inverse ? e : p;
         Arbre_Facettes& cible = inverse ? p : e;
         const Placement_Rigide& Ps = inverse ? Pe : Pp;
@@ -402,7 +405,8 @@ bool Contact_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoq
     double ba[6], bb[6];
     Boite_Alignee_Monde(a.total_min_, a.total_max_, Pa, ba);
     Boite_Alignee_Monde(b.total_min_, b.total_max_, Pb, bb);
-    const double m = Tolerance_Parallele * (a.diametre_max_ * Pa.Echelle + b.diametre_max_ * Pb.Echelle) + marge;
+    const double m =
+        Tolerance_Parallele * (a.diametre_max_ * Pa.Echelle + b.diametre_max_ * Pb.Echelle) + marge;
     if (!Proches(ba, bb, m)) return false;
     const Paires_Facettes paire{a, Pa, b, Pb, epoque_a, epoque_b, marge};
     if (paire.Reguliers(pile)) return true;

@@ -53,7 +53,8 @@ class Arbre_Facettes {
                                  const Placement_Rigide&, uint32_t, double,
                                  std::vector<std::pair<int32_t, int32_t>>&, bool, bool);
     friend bool Contact_Arbres(Arbre_Facettes&, const Placement_Rigide&, uint32_t, Arbre_Facettes&,
-                               const Placement_Rigide&, uint32_t, double, std::vector<std::pair<int32_t, int32_t>>&);
+                               const Placement_Rigide&, uint32_t, double,
+                               std::vector<std::pair<int32_t, int32_t>>&);
     friend struct Paires_Facettes;
     struct Noeud {
         double Min[3], Max[3];

@@ -96,7 +96,8 @@ void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, cons
 }
 
 void Arbre_Maillage::Mettre_A_Jour(const Maillage& m) {
-    if (construit_ && version_ == m.Version && donnees_ == m.Sommets.data() && sommets_ == m.NbSommets) return;
+    if (construit_ && version_ == m.Version && donnees_ == m.Sommets.data() && sommets_ == m.NbSommets)
+        return;
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(m.NbSommets, 0)), m.Sommets.size()) / 3;
     std::vector<Facette> facettes(n);
     for (std::size_t t = 0; t < n; ++t)
@@ -120,8 +121,8 @@ void Arbre_Sol::Mettre_A_Jour(const Facette& t1, const Facette& t2, uint32_t epo
     Arbre.Construire({t1, t2}, 2);
     Placement = Placement_Depuis(Matrice_Identite);
     Boite_Alignee_Monde(Arbre.Boite_Min(), Arbre.Boite_Max(), Placement, Boite);
-    Etendue = std::max({std::fabs(Boite[0]), std::fabs(Boite[1]), std::fabs(Boite[2])}) + Boite[3] + Boite[4] +
-              Boite[5];
+    Etendue = std::max({std::fabs(Boite[0]), std::fabs(Boite[1]), std::fabs(Boite[2])}) + Boite[3] +
+              Boite[4] + Boite[5];
     construit_ = true;
 }
 
@@ -179,7 +180,8 @@ void Plan_Dessin::Grouper(const Definition_Machine& m) {
             }
             if (static_cast<int16_t>(y) == haut) noeuds.emplace_back(profondeur, static_cast<int16_t>(x));
         }
-        std::sort(noeuds.begin(), noeuds.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::sort(noeuds.begin(), noeuds.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
         g.Noeuds.clear();
         for (const auto& [profondeur, x] : noeuds)
             g.Noeuds.push_back(x);

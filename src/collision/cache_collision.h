@@ -117,9 +117,9 @@ class Plan_Dessin {
     const std::vector<int16_t>& Parents() const { return parents_; }
 
     struct Groupe {
-        int16_t Ancre = -1;           // the element of the main sequence
-        std::vector<int16_t> Noeuds;  // the elements below it on the way to an extra body,
-                                      // children before parents; the last is the child of Ancre
+        int16_t Ancre = -1;          // the element of the main sequence
+        std::vector<int16_t> Noeuds; // the elements below it on the way to an extra body,
+                                     // children before parents; the last is the child of Ancre
     };
     const std::vector<Groupe>& Groupes() const { return groupes_; }
     // Changes whenever the tree or the groups are worked out again.

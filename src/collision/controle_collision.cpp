@@ -135,7 +135,8 @@ bool Controle_Tete(const Requete_Collision& r, const Placement_Rigide& Pp, Cache
     const Boite_Orientee We = Boite_Vers_Monde(element.Boites[0].Volume, Pe.R, Pe.t);
     res.Boite_Tete = We;
     res.Boite_Tete_Posee = true;
-    if (r.Sol_1 && r.Sol_2 && (Intersection_Triangle_Boite(*r.Sol_1, We) || Intersection_Triangle_Boite(*r.Sol_2, We))) {
+    if (r.Sol_1 && r.Sol_2 &&
+        (Intersection_Triangle_Boite(*r.Sol_1, We) || Intersection_Triangle_Boite(*r.Sol_2, We))) {
         res.Contre = Obstacle_Collision::Sol;
         return true;
     }
@@ -176,8 +177,10 @@ bool Controle_Tete(const Requete_Collision& r, const Placement_Rigide& Pp, Cache
     const Paire montree = reponse ? Paire{c.Feuille_Piece, c.Feuille_Element} : Derniere_Paire(c, 1, 1);
     res.Boite_Piece_Posee = res.Boite_Tete_Posee = montree.Valide();
     if (montree.Valide()) {
-        res.Boite_Piece = Boite_Vers_Monde(piece.Boites[static_cast<std::size_t>(montree.P)].Volume, Pp.R, Pp.t);
-        res.Boite_Tete = Boite_Vers_Monde(element.Boites[static_cast<std::size_t>(montree.E)].Volume, Pe.R, Pe.t);
+        res.Boite_Piece =
+            Boite_Vers_Monde(piece.Boites[static_cast<std::size_t>(montree.P)].Volume, Pp.R, Pp.t);
+        res.Boite_Tete =
+            Boite_Vers_Monde(element.Boites[static_cast<std::size_t>(montree.E)].Volume, Pe.R, Pe.t);
     }
     res.Feuille_Piece = c.Feuille_Piece;
     res.Feuille_Tete = c.Feuille_Element;
@@ -196,7 +199,7 @@ struct Obstacle {
     const Element_Machine* Piece = nullptr;
     const Placement_Rigide* Placement = nullptr;
     uint32_t Epoque = 0; // check number of its world forms
-    double Boite[6]; // world centre and half extents, set with the rest
+    double Boite[6];     // world centre and half extents, set with the rest
     double Etendue;
     double Marge;
     bool Present() const { return Arbre || Piece; }
@@ -238,7 +241,8 @@ double Etendue_Arbre(const Arbre_Facettes& a, const Placement_Rigide& P) {
 bool Contact(Arbre_Facettes& corps, const Matrice4& M, Obstacle& o, Cache_Collision& cache) {
     const Placement_Rigide P = Placement_Depuis(M);
     const double marge = 1e-7 * (1.0 + std::max(Etendue_Arbre(corps, P), o.Etendue));
-    if (o.Arbre) return Contact_Arbres(corps, P, cache.Epoque, *o.Arbre, *o.Placement, o.Epoque, marge, cache.Pile);
+    if (o.Arbre)
+        return Contact_Arbres(corps, P, cache.Epoque, *o.Arbre, *o.Placement, o.Epoque, marge, cache.Pile);
     cache.Piece.Mettre_A_Jour(*o.Piece);
     // While the piece stands still its world forms are kept from check to check.
     if (cache.Epoque_Piece == 0 || !(cache.Matrice_Piece == o.Piece->Matrice)) {
@@ -250,7 +254,8 @@ bool Contact(Arbre_Facettes& corps, const Matrice4& M, Obstacle& o, Cache_Collis
         return Contact_Arbres(corps, P, cache.Epoque, *global, *o.Placement, o.Epoque, marge, cache.Pile);
     for (std::size_t i = 0; i < cache.Piece.Nombre_Boites(); ++i) {
         Arbre_Facettes* boite = cache.Piece.Arbre(i);
-        if (boite && Contact_Arbres(corps, P, cache.Epoque, *boite, *o.Placement, o.Epoque, marge, cache.Pile))
+        if (boite &&
+            Contact_Arbres(corps, P, cache.Epoque, *boite, *o.Placement, o.Epoque, marge, cache.Pile))
             return true;
     }
     return false;
@@ -339,8 +344,8 @@ void Preparer_Supplementaires(const Definition_Machine& m, Cache_Collision& cach
         Arbre_Maillage& a = cache.Supplementaires[i];
         a.Mettre_A_Jour(el[i].Maillage);
         corps_de[i] = static_cast<int>(cache.Corps_Prepares.size());
-        cache.Corps_Prepares.push_back(
-            {n, plan.Groupe_De(i), &a.Arbre, a.Arbre.Centre_Boule(), a.Arbre.Rayon_Boule(), a.Arbre.Diametre_Max()});
+        cache.Corps_Prepares.push_back({n, plan.Groupe_De(i), &a.Arbre, a.Arbre.Centre_Boule(),
+                                        a.Arbre.Rayon_Boule(), a.Arbre.Diametre_Max()});
     }
     for (std::size_t g = 0; g < plan.Groupes().size(); ++g) {
         const auto& groupe = plan.Groupes()[g];
@@ -356,7 +361,8 @@ void Preparer_Supplementaires(const Definition_Machine& m, Cache_Collision& cach
         }
         gp.Fin = static_cast<int>(cache.Noeuds_Prepares.size());
         for (int k = gp.Debut; k < gp.Fin; ++k) {
-            const int16_t parent = plan.Parents()[static_cast<std::size_t>(cache.Noeuds_Prepares[static_cast<std::size_t>(k)].Element)];
+            const int16_t parent = plan.Parents()[static_cast<std::size_t>(
+                cache.Noeuds_Prepares[static_cast<std::size_t>(k)].Element)];
             for (int j = gp.Debut; j < gp.Fin; ++j)
                 if (cache.Noeuds_Prepares[static_cast<std::size_t>(j)].Element == parent)
                     cache.Noeuds_Prepares[static_cast<std::size_t>(k)].Parent = j;
@@ -369,14 +375,15 @@ void Preparer_Supplementaires(const Definition_Machine& m, Cache_Collision& cach
 // The ball around every extra body of group g, in the frame of the element the group
 // hangs from: carried up the group's elements without working out a turn, for every
 // linear value within Ecart_Boule of the present one. Kept while it holds.
-void Boule_Du_Groupe(const Definition_Machine& m, Cache_Collision::Groupe_Prepare& g, Cache_Collision& cache) {
+void Boule_Du_Groupe(const Definition_Machine& m, Cache_Collision::Groupe_Prepare& g,
+                     Cache_Collision& cache) {
     const auto& el = m.Elements;
     auto* noeuds = cache.Noeuds_Prepares.data();
     if (g.Valide) {
         bool valide = true;
         for (int k = g.Debut; valide && k < g.Fin; ++k)
-            valide = !noeuds[k].Lineaire ||
-                     std::fabs(el[static_cast<std::size_t>(noeuds[k].Element)].Valeur - noeuds[k].Valeur) <= Ecart_Boule;
+            valide = !noeuds[k].Lineaire || std::fabs(el[static_cast<std::size_t>(noeuds[k].Element)].Valeur -
+                                                      noeuds[k].Valeur) <= Ecart_Boule;
         if (valide) return;
     }
     for (int k = g.Debut; k < g.Fin; ++k)
@@ -426,8 +433,8 @@ bool Groupe_Pres(const Definition_Machine& m, int g, Obstacle& sol, Obstacle& pi
 
 // The extra bodies of the machine, in the order listed. They are prepared when the plan
 // is worked out again (a machine load, another list of extra bodies).
-bool Tester_Supplementaires(const Definition_Machine& m, Obstacle& sol, Obstacle& piece, Cache_Collision& cache,
-                            Resultat_Collision& res) {
+bool Tester_Supplementaires(const Definition_Machine& m, Obstacle& sol, Obstacle& piece,
+                            Cache_Collision& cache, Resultat_Collision& res) {
     const auto& el = m.Elements;
     const bool fidele = cache.Plan.Mettre_A_Jour(m);
     if (cache.Generation_Preparee != cache.Plan.Generation()) Preparer_Supplementaires(m, cache);
@@ -439,7 +446,9 @@ bool Tester_Supplementaires(const Definition_Machine& m, Obstacle& sol, Obstacle
             if (i >= cache.Poses_Placees.size() || !cache.Poses_Placees[i]) continue;
             const Matrice4& M = cache.Poses_Dessin[i];
             const Corps_Place c{corps.Arbre, Transforme_Point(M, corps.Centre), corps.Rayon};
-            if (Noter(res, Tester_Corps(c, [&]() -> const Matrice4& { return M; }, sol, piece, true, cache),
+            if (Noter(res,
+                      Tester_Corps(
+                          c, [&]() -> const Matrice4& { return M; }, sol, piece, true, cache),
                       Corps_Collision::Supplementaire, corps.Element))
                 return true;
         }
@@ -562,7 +571,8 @@ void Montrer_Feuilles(const Requete_Collision& r, const Resultat_Collision& res,
     cache.Listes_Piece.Montrer(r.Piece->Boites, static_cast<std::size_t>(res.Feuille_Piece), r.Piece->Matrice,
                                Placement_Depuis(r.Piece->Matrice), cache.Piece.Generation(), Facettes_Piece);
     cache.Listes_Element.Montrer(r.Tete->Boites, static_cast<std::size_t>(res.Feuille_Tete), r.Tete->Matrice,
-                                 Placement_Depuis(r.Tete->Matrice), cache.Element.Generation(), Facettes_Element);
+                                 Placement_Depuis(r.Tete->Matrice), cache.Element.Generation(),
+                                 Facettes_Element);
 }
 
 std::string Nom_Corps(const Resultat_Collision& res, const std::vector<Element_Machine>& Elements) {

@@ -56,9 +56,9 @@ enum class Corps_Collision : uint8_t {
     Aucun,
     Element_Collision, // the machine's collision element (the spindle head)
     Porte_Outil,
-    Corps_Outil,       // the tool's body above its cutting part
-    Partie_Coupante,   // the tool's cutting part with its end shape
-    Supplementaire,    // an element of Elements_Collision_Supplementaires
+    Corps_Outil,     // the tool's body above its cutting part
+    Partie_Coupante, // the tool's cutting part with its end shape
+    Supplementaire,  // an element of Elements_Collision_Supplementaires
 };
 enum class Obstacle_Collision : uint8_t { Aucun, Sol, Piece };
 

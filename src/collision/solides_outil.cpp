@@ -111,7 +111,8 @@ std::vector<Point_Profil> Profil_Porte_Outil(const Porte_Outil& porte) {
     const auto& P = porte.Points;
     p.push_back(Point(0.0, P[1].Hauteur - porte.Dec_Z));
     for (int i = 1; i <= n; ++i)
-        p.push_back(Point(P[static_cast<std::size_t>(i)].Rayon, P[static_cast<std::size_t>(i)].Hauteur - porte.Dec_Z));
+        p.push_back(Point(P[static_cast<std::size_t>(i)].Rayon,
+                          P[static_cast<std::size_t>(i)].Hauteur - porte.Dec_Z));
     p.push_back(Point(0.0, P[static_cast<std::size_t>(n)].Hauteur - porte.Dec_Z));
     return p;
 }
@@ -181,8 +182,9 @@ bool Solides_Outil::Memes(const Outil* outil, const Porte_Outil* porte) const {
     if (outil) {
         const Outil& a = *outil;
         const Outil& b = outil_;
-        if (a.Type != b.Type || a.Diametre != b.Diametre || a.RayonCoin != b.RayonCoin || a.LgCone != b.LgCone ||
-            a.DiametreCorp != b.DiametreCorp || a.LG_Coupe != b.LG_Coupe || a.LG != b.LG)
+        if (a.Type != b.Type || a.Diametre != b.Diametre || a.RayonCoin != b.RayonCoin ||
+            a.LgCone != b.LgCone || a.DiametreCorp != b.DiametreCorp || a.LG_Coupe != b.LG_Coupe ||
+            a.LG != b.LG)
             return false;
     }
     if (porte) {
@@ -191,7 +193,8 @@ bool Solides_Outil::Memes(const Outil* outil, const Porte_Outil* porte) const {
         const int n = Nombre_Points(a);
         if (n != Nombre_Points(b) || a.Dec_Z != b.Dec_Z) return false;
         for (std::size_t i = 1; i <= static_cast<std::size_t>(n); ++i)
-            if (a.Points[i].Rayon != b.Points[i].Rayon || a.Points[i].Hauteur != b.Points[i].Hauteur) return false;
+            if (a.Points[i].Rayon != b.Points[i].Rayon || a.Points[i].Hauteur != b.Points[i].Hauteur)
+                return false;
     }
     return true;
 }
@@ -209,7 +212,8 @@ bool Solides_Outil::Mettre_A_Jour(const Outil* outil, const Porte_Outil* porte) 
     const auto p_coupe = outil ? Profil_Partie_Coupante(*outil, demi) : std::vector<Point_Profil>{};
     const auto p_corps = outil ? Profil_Corps_Outil(*outil, porte) : std::vector<Point_Profil>{};
     // Each solid's polygons from its own largest radius.
-    for (auto [solide, profil] : {std::pair{&Porte, &p_porte}, std::pair{&Coupe, &p_coupe}, std::pair{&Corps, &p_corps}}) {
+    for (auto [solide, profil] :
+         {std::pair{&Porte, &p_porte}, std::pair{&Coupe, &p_coupe}, std::pair{&Corps, &p_corps}}) {
         const int n = Cotes_Polygone(Rayon_Max(*profil), demi);
         solide->Construire(Solide_Revolution(*profil, n), n);
     }

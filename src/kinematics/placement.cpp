@@ -50,7 +50,8 @@ void Tourner_Vers_Outil(const Definition_Machine& Machine, Matrice4& M) {
 }
 
 bool Cote(int16_t type) {
-    return type == Axe_Rotatif_Local || type == Axe_Lineaire_Local || type == Axe_Magasin || type == Axe_Piece;
+    return type == Axe_Rotatif_Local || type == Axe_Lineaire_Local || type == Axe_Magasin ||
+           type == Axe_Piece;
 }
 
 bool Chaine(int16_t type) {
@@ -86,7 +87,8 @@ void Parcourir_Dessin(const Definition_Machine& Machine, int i, int parent, std:
         if (parent == -1 && Chaine(e.Type_axe)) fidele = false;
         return;
     }
-    if (Parents[static_cast<std::size_t>(i)] == -2) Parents[static_cast<std::size_t>(i)] = static_cast<int16_t>(parent);
+    if (Parents[static_cast<std::size_t>(i)] == -2)
+        Parents[static_cast<std::size_t>(i)] = static_cast<int16_t>(parent);
     if (parent != -1 && Chaine(e.Type_axe)) fidele = false;
     for (int j = 1; j <= e.Element_Associe && j < static_cast<int>(e.Element_V.size()); ++j) {
         const int enfant = e.Element_V[static_cast<std::size_t>(j)];
@@ -109,7 +111,8 @@ void Appliquer_Transformation_Propre(const Element_Machine& e, Matrice4& M) {
     case Axe_Lineaire_Chaine:
     case Axe_Lineaire_Local:
         Translater_Matrice(M, e.Origine);
-        Translater_Matrice(M, {e.Valeur * e.Vecteur_Axe.X, e.Valeur * e.Vecteur_Axe.Y, e.Valeur * e.Vecteur_Axe.Z});
+        Translater_Matrice(
+            M, {e.Valeur * e.Vecteur_Axe.X, e.Valeur * e.Vecteur_Axe.Y, e.Valeur * e.Vecteur_Axe.Z});
         break;
     case Axe_Magasin:
         Translater_Matrice(M, e.Origine);
@@ -132,7 +135,8 @@ void Borne_Transformation_Propre(const Element_Machine& e, Vecteur& centre, doub
         const double n2 = e.Vecteur_Axe.X * e.Vecteur_Axe.X + e.Vecteur_Axe.Y * e.Vecteur_Axe.Y +
                           e.Vecteur_Axe.Z * e.Vecteur_Axe.Z;
         if (n2 > 0.0 && (centre.X != 0.0 || centre.Y != 0.0 || centre.Z != 0.0)) {
-            const double k = (centre.X * e.Vecteur_Axe.X + centre.Y * e.Vecteur_Axe.Y + centre.Z * e.Vecteur_Axe.Z) / n2;
+            const double k =
+                (centre.X * e.Vecteur_Axe.X + centre.Y * e.Vecteur_Axe.Y + centre.Z * e.Vecteur_Axe.Z) / n2;
             const Vecteur pied{k * e.Vecteur_Axe.X, k * e.Vecteur_Axe.Y, k * e.Vecteur_Axe.Z};
             const double dx = centre.X - pied.X, dy = centre.Y - pied.Y, dz = centre.Z - pied.Z;
             rayon += std::sqrt(dx * dx + dy * dy + dz * dz);

@@ -47,7 +47,8 @@ void Appliquer_Transformation_Propre(const Element_Machine& e, Matrice4& M);
 // becomes one about the centre's foot, larger by the centre's distance to the axis,
 // whatever the angle. For a linear axis the ball holds every position of the element
 // whose value lies within `ecart` of its Valeur.
-void Borne_Transformation_Propre(const Element_Machine& e, Vecteur& centre, double& rayon, double ecart = 0.0);
+void Borne_Transformation_Propre(const Element_Machine& e, Vecteur& centre, double& rayon,
+                                 double ecart = 0.0);
 
 // The drawing's tree: Parents[i] is the element in whose frame element i is drawn the
 // first time the drawing meets it, -1 for the main sequence, -2 when it is never drawn.

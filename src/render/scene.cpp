@@ -184,7 +184,8 @@ void Scene_3D::Dessine_Grille(const Simulateur& s) {
     }
     glEnd();
     // The plane turns red while it is one of the two bodies of the last collision.
-    if (s.Paire_Collision.Corps != Corps_Collision::Aucun && s.Paire_Collision.Contre == Obstacle_Collision::Sol)
+    if (s.Paire_Collision.Corps != Corps_Collision::Aucun &&
+        s.Paire_Collision.Contre == Obstacle_Collision::Sol)
         glColor4f(1.0f, 0.0f, 0.0f, 0.3f);
     else
         glColor4f(0.5f, 0.5f, 1.0f, 0.1f);
@@ -211,8 +212,8 @@ void Scene_3D::Dessine_Element_Rec(const Simulateur& s, const Element_Machine& e
     Applique_Transformation(e);
     // Its number, when it is one of the machine's elements.
     const std::less<const Element_Machine*> avant;
-    const bool de_la_machine = !elements.empty() && !avant(&e, elements.data()) &&
-                               avant(&e, elements.data() + elements.size());
+    const bool de_la_machine =
+        !elements.empty() && !avant(&e, elements.data()) && avant(&e, elements.data() + elements.size());
     const bool rouge =
         de_la_machine && Element_En_Collision(s, static_cast<std::size_t>(&e - elements.data()));
     listes_.Dessine(e.Maillage, rouge ? Rouge_Collision : e.Couleur, static_cast<float>(s.Opacite), Mode);
@@ -274,7 +275,8 @@ void Scene_3D::Dessine_Outil_Broche(const Simulateur& s) {
     const Porte_Outil& porte = slot < s.Portes_Outils.size() ? s.Portes_Outils[slot] : sans_porte;
     const Corps_Collision rouge = s.Paire_Collision.Corps;
     // The holder's turn stays in effect for the tool.
-    outils_.Dessine_Porte_Outil(porte, Vecteur{0, 0, -porte.Dec_Z}, axe, rouge == Corps_Collision::Porte_Outil);
+    outils_.Dessine_Porte_Outil(porte, Vecteur{0, 0, -porte.Dec_Z}, axe,
+                                rouge == Corps_Collision::Porte_Outil);
     if (slot < s.Outils.size())
         outils_.Dessine_Outil(s.Outils[slot], Vecteur{0, 0, 0}, rouge == Corps_Collision::Partie_Coupante,
                               rouge == Corps_Collision::Corps_Outil);

@@ -28,7 +28,8 @@ Requete_Collision Requete(Simulateur& s, Matrice4& repere) {
     const auto slot = static_cast<std::size_t>(m.Outil_Broche);
     if (r.Controle_Outil && m.Outil_Broche > 0 && !m.Elements.empty()) {
         if (slot < s.Outils.size() && s.Outils[slot].Type != 0) r.Outil_Broche = &s.Outils[slot];
-        if (slot < s.Portes_Outils.size() && s.Portes_Outils[slot].NB_Point > 0) r.Porte = &s.Portes_Outils[slot];
+        if (slot < s.Portes_Outils.size() && s.Portes_Outils[slot].NB_Point > 0)
+            r.Porte = &s.Portes_Outils[slot];
         repere = Repere_Outil(m);
         r.Repere_Outil = &repere;
     }
@@ -45,7 +46,8 @@ bool Controle_Collision(Simulateur& s) {
     const Requete_Collision r = Requete(s, repere);
     Resultat_Collision& res = s.Derniere_Collision;
     Controle_Collision(r, s.Acceleration_Collision, res);
-    if (res.Boite_Tete_Posee) m.Elements[static_cast<std::size_t>(r.Numero_Tete)].Boite_Englobante = res.Boite_Tete;
+    if (res.Boite_Tete_Posee)
+        m.Elements[static_cast<std::size_t>(r.Numero_Tete)].Boite_Englobante = res.Boite_Tete;
     if (res.Boite_Piece_Posee) s.Piece.Boite_Englobante = res.Boite_Piece;
     Montrer_Feuilles(r, res, s.Acceleration_Collision, s.Facettes_Piece_Monde, s.Facettes_Element_Monde);
     if (res.Redessiner) s.Ui->Redessiner();

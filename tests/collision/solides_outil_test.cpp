@@ -180,7 +180,8 @@ bool Toutes_Paires(const std::vector<Facette>& a, const Matrice4& Ma, const Mail
     Placement_Depuis_Matrice(Mb, Rb, tb);
     std::vector<Facette> wb;
     for (std::size_t k = 0; k + 2 < b.Sommets.size(); k += 3)
-        wb.push_back({Transforme_Point_3x3(Rb, tb, b.Sommets[k]), Transforme_Point_3x3(Rb, tb, b.Sommets[k + 1]),
+        wb.push_back({Transforme_Point_3x3(Rb, tb, b.Sommets[k]),
+                      Transforme_Point_3x3(Rb, tb, b.Sommets[k + 1]),
                       Transforme_Point_3x3(Rb, tb, b.Sommets[k + 2])});
     for (const Facette& f : a) {
         const Facette w{Transforme_Point_3x3(Ra, ta, f.Sommet1), Transforme_Point_3x3(Ra, ta, f.Sommet2),

@@ -184,7 +184,8 @@ Definition_Machine Machine_Dessinee(std::mt19937& g) {
     for (auto& e : m.Elements) {
         e.Maillage.Sommets = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
         e.Maillage.NbSommets = 3;
-        e.Valeur = (e.Type_axe == Axe_Lineaire_Chaine || e.Type_axe == Axe_Lineaire_Local) ? course(g) : angle(g);
+        e.Valeur =
+            (e.Type_axe == Axe_Lineaire_Chaine || e.Type_axe == Axe_Lineaire_Local) ? course(g) : angle(g);
     }
     m.Elements[0].Element_Associe = 3;
     m.Elements[0].Element_V = {0, 7, 10, 13};
@@ -280,8 +281,10 @@ TEST(PosesDessin, BouleSansCalculDeRotation) {
         for (int k = 0; k < 20; ++k) {
             const Vecteur p = Translater(c, Normaliser({n(g), n(g), n(g)}), r);
             Element_Machine f = e;
-            if (e.Type_axe == Axe_Lineaire_Local) f.Valeur += ecart(g);
-            else f.Valeur = angle(g);
+            if (e.Type_axe == Axe_Lineaire_Local)
+                f.Valeur += ecart(g);
+            else
+                f.Valeur = angle(g);
             Matrice4 M = Matrice_Identite;
             Appliquer_Transformation_Propre(f, M);
             EXPECT_LE(Distance(Transforme_Point(M, p), centre), rayon * (1 + 1e-12) + 1e-9);

@@ -148,11 +148,14 @@ TEST(DefinitionMachine, RefusDesFichiersHorsLimites) {
          "Element_V"},
         {"magasin negatif", "Maxi_axe=8", "Maxi_axe=-8", "[Magasin] Maxi_axe"},
         {"corps supplémentaire hors liste", "Element_Collision=1",
-         "Element_Collision=1\r\nElements_Collision_Supplementaires=2,4", "[Machine] Elements_Collision_Supplementaires"},
+         "Element_Collision=1\r\nElements_Collision_Supplementaires=2,4",
+         "[Machine] Elements_Collision_Supplementaires"},
         {"corps supplémentaire illisible", "Element_Collision=1",
-         "Element_Collision=1\r\nElements_Collision_Supplementaires=2;3", "[Machine] Elements_Collision_Supplementaires"},
+         "Element_Collision=1\r\nElements_Collision_Supplementaires=2;3",
+         "[Machine] Elements_Collision_Supplementaires"},
         {"corps supplémentaire négatif", "Element_Collision=1",
-         "Element_Collision=1\r\nElements_Collision_Supplementaires=-2", "[Machine] Elements_Collision_Supplementaires"},
+         "Element_Collision=1\r\nElements_Collision_Supplementaires=-2",
+         "[Machine] Elements_Collision_Supplementaires"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -155,7 +155,8 @@ TEST_F(CollisionOutil, TableDesPoses) {
          " Collision Outil (partie coupante, déplacement rapide) / Pièce"},
         // The flat end on the floor, raised to 20 mm, away from the cube.
         {"partie coupante sous le sol", [](double e) { return Vertical(-150, 0, 20 + e); },
-         [](Simulateur&, double) { return Cube(); }, false, "20", true, " Collision Outil (partie coupante) / Sol"},
+         [](Simulateur&, double) { return Cube(); }, false, "20", true,
+         " Collision Outil (partie coupante) / Sol"},
         // A tall pillar under the platform's rim at +X, clear of the wrist and the struts.
         {"colonne", [](double) { return Vertical(0, 0, 150); },
          [](Simulateur& sim, double e) {
@@ -343,13 +344,15 @@ TEST_F(CollisionOutil, PosesDesCorpsSupplementaires) {
         EXPECT_NEAR(Distance(o, joint), 0, 1e-6);
         const Vecteur haut = Transforme_Point(poses[static_cast<std::size_t>(rotule)], {0, 0, 0});
         const Vecteur axe = Transforme_Point(poses[static_cast<std::size_t>(tige)], {0, 0, 1});
-        EXPECT_NEAR(Produit_Scalaire(Normaliser(Soustraire(axe, o)), Normaliser(Soustraire(haut, o))), 1, 1e-9);
+        EXPECT_NEAR(Produit_Scalaire(Normaliser(Soustraire(axe, o)), Normaliser(Soustraire(haut, o))), 1,
+                    1e-9);
     }
     // The elements of the main chain are drawn where the placement pass puts them.
     for (int i = 0; i <= m.Element_Principaux; ++i) {
         ASSERT_TRUE(placees[static_cast<std::size_t>(i)]);
         for (std::size_t j = 0; j < 16; ++j)
-            EXPECT_NEAR(poses[static_cast<std::size_t>(i)][j], m.Elements[static_cast<std::size_t>(i)].Matrice[j], 1e-9);
+            EXPECT_NEAR(poses[static_cast<std::size_t>(i)][j],
+                        m.Elements[static_cast<std::size_t>(i)].Matrice[j], 1e-9);
     }
 }
 

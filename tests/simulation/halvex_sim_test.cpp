@@ -72,9 +72,10 @@ TEST(HalvexSim, ProgrammeEnCollision) {
     test::Dossier_Temporaire d;
     const Sortie s = Lancer(Piece() + " '" + HALVEX_DATA + "/Demo_Collision.nc'", d);
     EXPECT_EQ(s.code, 1) << s.erreurs;
-    EXPECT_NE(s.log.find("\n Collision\n Collision Corps outil / Pièce\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 "
-                         "C3=1\ntemps fin "),
-              std::string::npos)
+    EXPECT_NE(
+        s.log.find("\n Collision\n Collision Corps outil / Pièce\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 "
+                   "C3=1\ntemps fin "),
+        std::string::npos)
         << s.log;
     Comparer("Demo_Collision.log", Masquer(s.log));
     Comparer("Demo_Collision.csv", s.csv);

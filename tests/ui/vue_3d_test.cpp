@@ -310,8 +310,8 @@ class Vue_3D_Test : public QObject {
         };
         const int avant = rouges();
         std::vector<int> comptes;
-        for (Corps_Collision c : {Corps_Collision::Porte_Outil, Corps_Collision::Corps_Outil,
-                                  Corps_Collision::Partie_Coupante}) {
+        for (Corps_Collision c :
+             {Corps_Collision::Porte_Outil, Corps_Collision::Corps_Outil, Corps_Collision::Partie_Coupante}) {
             s->Paire_Collision = {c, -1, Obstacle_Collision::Piece};
             comptes.push_back(rouges() - avant);
         }
