@@ -64,6 +64,7 @@ void Partition_Acceleree::Mettre_A_Jour(const Element_Machine& element) {
 void Partition_Acceleree::Oublier() {
     for (auto& a : arbres_)
         a.Oublier();
+    global_.Oublier();
 }
 
 void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, const Matrice4& M,

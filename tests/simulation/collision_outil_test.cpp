@@ -295,6 +295,23 @@ TEST_F(CollisionOutil, EvenementEtPaireEnRouge) {
     EXPECT_EQ(s.Paire_Collision.Corps, Corps_Collision::Aucun);
 }
 
+TEST_F(CollisionOutil, CompteurDesControlesQuiRepart) {
+    // The check numbers go round past 2^32 - 1: the world forms kept under earlier numbers
+    // (the piece's, the floor's) are forgotten, and the answers stay.
+    Poser_Piece(s, Cube());
+    s.Acceleration_Collision.Epoque = 0xFFFFFFFDu;
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const bool touche = k % 2 == 0;
+        s.Log.Efface_Log();
+        EXPECT_EQ(Poser_Et_Controler(Vertical(-10, 0, touche ? 39.95 : 40.05)), !touche);
+        if (touche) {
+            EXPECT_EQ(s.Log.Lignes().back(), " Collision Porte-outil / Pièce");
+        }
+    }
+    EXPECT_LT(s.Acceleration_Collision.Epoque, 100u);
+}
+
 TEST_F(CollisionOutil, TeteAvantLOutil) {
     // Both the head and the holder in the cube: the head's check comes first and keeps its
     // display boxes; the line names it.
