@@ -27,13 +27,19 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
     e.Code_M = 99;
     const int32_t couleur = Analyse_Bloc(bloc, e);
     if (ligne >= 0) ed.Colorer_Ligne(ligne, couleur);
-    if (e.Code_M == 6) {
-        if (!Changer_Outil(s, e.Numero_Outil)) {
+    if (e.Code_M == 6 || e.Code_M == 30) {
+        // M6 loads the T word's tool, M30 unloads. A tool that cannot be loaded stops the
+        // run (M6); a collision in a move of either change stops it too, its line marked as
+        // that of a refused move.
+        const Resultat_Outil r = Changer_Outil_Verifie(s, e.Code_M == 6 ? e.Numero_Outil : 0);
+        if (r == Resultat_Outil::Collision && ligne >= 0) {
+            ed.Colorer_Ligne(ligne, Couleur_Erreur);
+            ed.Graisser_Ligne(ligne, true);
+        }
+        if (r == Resultat_Outil::Collision || (r == Resultat_Outil::Refuse && e.Code_M == 6)) {
             s.Log.Ecrit_Log("Arret simulation sur erreur chargement outil", Journal::Voyant_Neutre);
             return Suite::Arreter;
         }
-    } else if (e.Code_M == 30) {
-        Changer_Outil(s, 0);
     }
     switch (e.Code_G) {
     case 0:
