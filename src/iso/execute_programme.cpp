@@ -23,6 +23,15 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
                     Etat_Modal& e) {
     if (ligne >= 0) ed.Selectionner_Ligne(ligne);
     s.Evenements.Debut_Bloc(numero + 1, texte);
+    // The moves of the block gather their warnings; they are reported once, at its end.
+    struct Bloc {
+        Simulateur& s;
+        ~Bloc() {
+            Signaler_Avertissements(s);
+            s.Bloc_En_Cours = false;
+        }
+    } bloc_en_cours{s};
+    s.Bloc_En_Cours = true;
     const std::string bloc = Nettoie_Bloc(texte);
     e.Code_M = 99;
     const int32_t couleur = Analyse_Bloc(bloc, e);
@@ -32,11 +41,11 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
         // run (M6); a collision in a move of either change stops it too, its line marked as
         // that of a refused move.
         const Resultat_Outil r = Changer_Outil_Verifie(s, e.Code_M == 6 ? e.Numero_Outil : 0);
-        if (r == Resultat_Outil::Collision && ligne >= 0) {
+        if (r == Resultat_Outil::Arret && ligne >= 0) {
             ed.Colorer_Ligne(ligne, Couleur_Erreur);
             ed.Graisser_Ligne(ligne, true);
         }
-        if (r == Resultat_Outil::Collision || (r == Resultat_Outil::Refuse && e.Code_M == 6)) {
+        if (r == Resultat_Outil::Arret || (r == Resultat_Outil::Refuse && e.Code_M == 6)) {
             s.Log.Ecrit_Log("Arret simulation sur erreur chargement outil", Journal::Voyant_Neutre);
             return Suite::Arreter;
         }
@@ -48,7 +57,11 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
         s.Deplacement_Rapide = e.Code_G == 0;
         const bool fait = Deplacer_Outil(s, cible, e.UVW, false);
         s.Deplacement_Rapide = false;
-        if (s.Sur_Mouvement) s.Sur_Mouvement(numero, e.Pose, fait);
+        // A move stopped on the way by a step out of travel is reported where it stopped.
+        const auto& ev = s.Evenements.Liste();
+        const bool arret_sur_trajet = !fait && !ev.empty() && ev.back().Ligne == numero + 1 &&
+                                      ev.back().Genre == Genre_Evenement::Hors_Course_Trajet;
+        if (s.Sur_Mouvement) s.Sur_Mouvement(numero, arret_sur_trajet ? s.Position_Courante : e.Pose, fait);
         if (!fait) {
             s.Log.Ecrit_Log("Erreur sur  : " + texte, Journal::Voyant_Neutre);
             if (ligne >= 0) {
