@@ -9,6 +9,7 @@
 #include "geometry/texte.h"
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
+#include "simulation/repere_programme.h"
 
 namespace halvex {
 
@@ -157,6 +158,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
                          U0.Z + k * (Cible_UVW.Z - U0.Z) / n};
         Ak = CalculPosition(m, s.Piece, Pk, Uk);
         Poser_Axes(s, Ak);
+        if (s.Sur_Pas) s.Sur_Pas(Pk, k, n);
         s.Ui->Redessiner();
         if (Collision(s)) {
             Affiche_Position_Absolue(s);
@@ -213,7 +215,9 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         // The struts follow the platform the column now carries.
         Actualise_Tripode(m);
         s.Ui->Traiter_Evenements();
-        if (Pas_Axes_En_Collision(s)) return false;
+        const bool collision = Pas_Axes_En_Collision(s);
+        if (s.Sur_Pas) s.Sur_Pas(Pose_Programme(s), k, n);
+        if (collision) return false;
     }
     if (Pas_Axes_En_Collision(s)) return false;
     Affiche_Position_Absolue(s);

@@ -104,6 +104,7 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
     ajouter("Machine_Simu", "Collision", Option(pn.CheckBox));
     for (int i = 1; i <= 4; ++i)
         ajouter("Machine_Simu", "AxeOrigine" + std::to_string(i), pn.AxeOrigine[static_cast<std::size_t>(i)]);
+    ajouter("Machine_Simu", "Iso_Etendu", Option(pn.Iso_Etendu));
     ajouter("Piece", "Fichier_Piece", s.Fichier_Piece);
     ajouter("Piece", "Couleur_Piece_Rouge", std::to_string(s.Piece.Couleur.Rouge));
     ajouter("Piece", "Couleur_Piece_Vert", std::to_string(s.Piece.Couleur.Vert));
@@ -185,6 +186,8 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
 
     // 11. "Box controle" as stored.
     pn.CheckBox = l.Option("Machine_Simu", "Collision").value_or(controle_avant);
+    // The reading of programs: a project written before it existed reads them as always.
+    pn.Iso_Etendu = l.Option("Machine_Simu", "Iso_Etendu").value_or(false);
 
     // 12. The work piece and its colour.
     if (auto f = l.Texte("Piece", "Fichier_Piece")) {

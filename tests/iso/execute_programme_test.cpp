@@ -42,8 +42,10 @@ const char* const Haut = "G0 X0 Y0 Z300 A3=0 B3=0 C3=1";
 TEST_F(Execution, ProgrammeVideEtLignesDeTemps) {
     Editeur_Texte ed("");
     EXPECT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe));
-    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{"temps departs 01:00:00", "temps fin 01:00:00",
-                                                        "temps diff 00:00:00"}));
+    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{
+                                  "temps departs 01:00:00",
+                                  "Fin du programme : 1 bloc, 0 mouvement, 0 bloc non simulé",
+                                  "temps fin 01:00:00", "temps diff 00:00:00"}));
     EXPECT_TRUE(mouvements.empty());
 }
 
@@ -95,7 +97,9 @@ TEST_F(Execution, OutilImpossibleArreteAvantToutMouvement) {
     Editeur_Texte ed(std::string(Haut) + "\nG1 T3 M6 X50\nX60\n");
     EXPECT_FALSE(Execute_Programme(s, ed));
     EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{"Pas d'outil dans le magasin !!!!!",
-                                                        "Arret simulation sur erreur chargement outil"}));
+                                                        "Outil T3 demandé ligne 2",
+                                                        "Arret simulation sur erreur chargement outil",
+                                                        "Arrêt ligne 2 : erreur outil"}));
     EXPECT_EQ(mouvements.size(), 1u);
     EXPECT_EQ(ed.Couleur(1), 32768); // the line keeps its parse colour
     EXPECT_FALSE(ed.Gras(1));
@@ -105,7 +109,10 @@ TEST_F(Execution, MouvementRefuseEnRougeEtGras) {
     Editeur_Texte ed(std::string(Haut) + "\nG1 X0 Y-900 Z20\nG1 X0 Y0 Z300\n");
     ed.Colorer_Ligne(2, 12345);
     EXPECT_FALSE(Execute_Programme(s, ed));
-    EXPECT_EQ(s.Log.Lignes().back(), "Erreur sur  : G1 X0 Y-900 Z20");
+    const auto& lignes = s.Log.Lignes();
+    ASSERT_GE(lignes.size(), 2u);
+    EXPECT_EQ(lignes[lignes.size() - 2], "Erreur sur  : G1 X0 Y-900 Z20");
+    EXPECT_EQ(lignes.back(), "Arrêt ligne 2 : mouvement refusé");
     EXPECT_EQ(ed.Couleur(1), 255);
     EXPECT_TRUE(ed.Gras(1));
     EXPECT_EQ(ed.Couleur(2), 12345);
@@ -140,6 +147,7 @@ TEST_F(Execution, EchapArreteApresLeBlocEnCours) {
     EXPECT_EQ(mouvements.size(), 2u);
     const auto& l = s.Log.Lignes();
     ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[l.size() - 3], "Arrêt demandé ligne 2");
     EXPECT_EQ(l[l.size() - 2], "temps fin 01:00:00");
     EXPECT_EQ(l.back(), "temps diff 00:00:00");
     EXPECT_EQ(ed.Couleur(2), 0); // never reached

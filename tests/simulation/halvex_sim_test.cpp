@@ -72,7 +72,8 @@ TEST(HalvexSim, ProgrammeEnCollision) {
     test::Dossier_Temporaire d;
     const Sortie s = Lancer(Piece() + " '" + HALVEX_DATA + "/Demo_Collision.nc'", d);
     EXPECT_EQ(s.code, 1) << s.erreurs;
-    EXPECT_NE(s.log.find("\n Collision\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 C3=1\ntemps fin "),
+    EXPECT_NE(s.log.find("\n Collision\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 C3=1\n"
+                         "Arrêt ligne 6 : collision\ntemps fin "),
               std::string::npos)
         << s.log;
     Comparer("Demo_Collision.log", Masquer(s.log));
