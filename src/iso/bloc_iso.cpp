@@ -123,8 +123,16 @@ Bloc_Iso Lire_Bloc(std::string_view ligne) {
                 Ajouter_Raison(b, "paramètres et expressions non pris en charge");
                 break;
             }
-            Ajouter_Raison(b, std::string("caractère « ") + c + " » non lu");
-            l.Avancer();
+            // Text that is no word, up to the next blank, letter or comment.
+            std::string texte;
+            while (!l.Fin()) {
+                const char d = l.Courant();
+                const char m = Majuscule(d);
+                if (Blanc(d) || (m >= 'A' && m <= 'Z') || d == '(' || d == ';') break;
+                texte.push_back(d);
+                l.Avancer();
+            }
+            Ajouter_Raison(b, "texte « " + texte + " » non lu");
             continue;
         }
         l.Avancer();

@@ -146,7 +146,9 @@ class Application {
         Lire_Codes();
         Mots_Sans_Mouvement();
         if (ignorer_axes_) return Finir();
-        if (g55_ && mouvement_bloc_ < 0) {
+        // G55 is the house's origin code, unless the block also gives a motion: then it
+        // selects the origin in force, as a work offset of standard G-code.
+        if (g55_ && (mouvement_bloc_ < 0 || mouvement_bloc_ == 800)) {
             Origine();
             return Finir();
         }
@@ -175,8 +177,9 @@ class Application {
         for (int g : b_.G) {
             const Groupe groupe = Groupe_G(g);
             if (groupe != Groupe::Autre) {
+                // G80 beside a motion code only says that the cycle in force ends.
                 for (const auto& [gr, autre] : vus)
-                    if (gr == groupe && autre != g)
+                    if (gr == groupe && autre != g && autre != 800 && g != 800)
                         Raison(Texte_Code_G(autre) + " et " + Texte_Code_G(g) + " dans le même bloc");
                 vus.emplace_back(groupe, g);
             }
@@ -241,7 +244,7 @@ class Application {
                 break;
             default:
                 if (groupe == Groupe::Mouvement) {
-                    mouvement_bloc_ = g;
+                    if (g != 800 || mouvement_bloc_ < 0) mouvement_bloc_ = g;
                 } else {
                     Raison(Texte_Code_G(g) + " non pris en charge");
                 }
@@ -436,38 +439,43 @@ class Application {
             if (const auto& v = b_.Mot('X')) x = e_.Relatif ? x + *v * k : *v * k;
             if (const auto& v = b_.Mot('Y')) y = e_.Relatif ? y + *v * k : *v * k;
         };
-        const std::size_t raisons_avant = p_.Raisons.size();
+        // Any reason met here leaves the cycle undone (the hole's position is kept).
+        bool refuse = false;
+        auto refuser = [&](std::string r) {
+            refuse = true;
+            Raison(std::move(r));
+        };
         const std::string g = "G" + std::to_string(code);
         if (code != 81 && code != 82 && code != 83) {
-            Raison(g + " non pris en charge");
+            refuser(g + " non pris en charge");
         } else {
-            if (e_.Plan != 17) Raison(g + " hors du plan G17 non pris en charge");
-            if (!Axe_Vertical(depart)) Raison(g + " avec un axe d'outil non vertical non pris en charge");
-            if (!e_.Cycle_R) Raison(g + " sans R");
-            if (!e_.Cycle_Z) Raison(g + " sans Z");
-            if (code == 83 && !(e_.Cycle_Q && *e_.Cycle_Q > 0.0)) Raison(g + " sans Q positif");
+            if (e_.Plan != 17) refuser(g + " hors du plan G17 non pris en charge");
+            if (!Axe_Vertical(depart)) refuser(g + " avec un axe d'outil non vertical non pris en charge");
+            if (!e_.Cycle_R) refuser(g + " sans R");
+            if (!e_.Cycle_Z) refuser(g + " sans Z");
+            if (code == 83 && !(e_.Cycle_Q && *e_.Cycle_Q > 0.0)) refuser(g + " sans Q positif");
         }
         for (char l : {'U', 'V', 'W'})
-            if (b_.Mot(l)) Raison(g + " : mot " + std::string(1, l) + " ignoré");
+            if (b_.Mot(l)) refuser(g + " avec " + std::string(1, l) + " non pris en charge");
         int repetitions = 1;
         if (const auto& l = b_.Mot('L')) {
             repetitions = Entier(*l);
             if (repetitions < 0 || repetitions > Repetitions_Max) {
-                Raison(g + " : répétitions L hors de 0.." + std::to_string(Repetitions_Max));
+                refuser(g + " : répétitions L hors de 0.." + std::to_string(Repetitions_Max));
                 repetitions = 1;
             }
         }
-        if (p_.Raisons.size() != raisons_avant) {
+        if (refuse) {
             position(e_.Modal.Pose.X, e_.Modal.Pose.Y);
             return;
         }
         const double r = e_.Relatif ? depart.Z + *e_.Cycle_R : *e_.Cycle_R;
         const double fond = e_.Relatif ? r + *e_.Cycle_Z : *e_.Cycle_Z;
         const double retrait = e_.Retour_R ? r : std::max(depart.Z, r);
-        if (fond > r) Raison(g + " : Z au-dessus du plan R");
-        if (code == 83 && (r - fond) / *e_.Cycle_Q > Debourrages_Max) Raison(g + " : trop de débourrages");
-        if (!std::isfinite(r) || !std::isfinite(fond)) Raison("valeur hors limites");
-        if (p_.Raisons.size() != raisons_avant) {
+        if (fond > r) refuser(g + " : Z au-dessus du plan R");
+        if (code == 83 && (r - fond) / *e_.Cycle_Q > Debourrages_Max) refuser(g + " : trop de débourrages");
+        if (!std::isfinite(r) || !std::isfinite(fond)) refuser("valeur hors limites");
+        if (refuse) {
             position(e_.Modal.Pose.X, e_.Modal.Pose.Y);
             return;
         }
