@@ -19,6 +19,8 @@ inline constexpr double Garde_Debourrage = 0.254;
 // At most this many holes in one block (L word), and pecks in one hole.
 inline constexpr int Repetitions_Max = 10000;
 inline constexpr int Debourrages_Max = 10000;
+// At most this many moves for one cycle block.
+inline constexpr double Mouvements_Cycle_Max = 100000;
 
 enum class Groupe {
     Mouvement,
@@ -291,6 +293,8 @@ class Application {
         p_.Numero_Outil = e_.Modal.Numero_Outil;
         for (char l : {'A', 'B', 'C'})
             if (b_.Mot(l)) Raison(std::string("mot rotatif ") + l + " non pris en charge");
+        // The only letter with no meaning in a milling program (an extruder's, a lathe's).
+        if (b_.Mot('E')) Raison("mot E non pris en charge");
     }
 
     bool Mots_Axes() const {
@@ -473,7 +477,9 @@ class Application {
         const double fond = e_.Relatif ? r + *e_.Cycle_Z : *e_.Cycle_Z;
         const double retrait = e_.Retour_R ? r : std::max(depart.Z, r);
         if (fond > r) refuser(g + " : Z au-dessus du plan R");
-        if (code == 83 && (r - fond) / *e_.Cycle_Q > Debourrages_Max) refuser(g + " : trop de débourrages");
+        const double debourrages = code == 83 ? std::ceil((r - fond) / *e_.Cycle_Q) : 0.0;
+        if (debourrages > Debourrages_Max || repetitions * (3.0 * debourrages + 4.0) > Mouvements_Cycle_Max)
+            refuser(g + " : trop de mouvements");
         if (!std::isfinite(r) || !std::isfinite(fond)) refuser("valeur hors limites");
         if (refuse) {
             position(e_.Modal.Pose.X, e_.Modal.Pose.Y);

@@ -105,6 +105,7 @@ TEST(LectureEtendue, Mots) {
          {0, 0, 0, 0, 0, 1},
          0,
          {"paramètres et expressions non pris en charge"}},
+        {"mot E", {"G1 X1 E0.5"}, {1, 0, 0, 0, 0, 1}, 1, {"mot E non pris en charge"}},
         {"M98", {"M98 P100"}, {0, 0, 0, 0, 0, 1}, 0, {"M98 (sous-programme) non pris en charge"}},
     };
     for (const auto& c : cas) {
@@ -492,6 +493,11 @@ TEST(LectureEtendue, CyclesNonPrisEnCharge) {
         {"sans R", {"G81 X10 Y5 Z-5"}, {"G81 sans R"}, 10},
         {"G83 sans Q", {"G83 X10 Y5 R2 Z-5"}, {"G83 sans Q positif"}, 10},
         {"Z au-dessus de R", {"G81 X10 Y5 R2 Z5"}, {"G81 : Z au-dessus du plan R"}, 10},
+        {"trop de debourrages", {"G83 X10 Y5 R2 Z-10000 Q0.001"}, {"G83 : trop de mouvements"}, 10},
+        {"trop de trous",
+         {"G91 G81 X1 Y0 R-18 Z-7 L9999", "G91 G81 X1 Y0 R-18 Z-7 L30000"},
+         {"G81 : répétitions L hors de 0..10000"},
+         9999 + 1},
         {"G80 annule",
          {"G81 X10 Y5 R2 Z-5", "G80", "X20"},
          {"coordonnées sans mode de mouvement (G0, G1, G2, G3)"},
