@@ -73,16 +73,25 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
         ed.Colorer_Ligne(ligne, p.Couleur);
         ed.Marquer_Non_Simule(ligne, !p.Raisons.empty());
     }
-    if (p.Charger_Outil) {
-        if (!Changer_Outil(s, p.Numero_Outil)) {
+    // M6 loads the T word's tool, M30 unloads. A tool that cannot be loaded stops the run
+    // (M6), named with its line; a collision in a move of either change stops it too, its
+    // line marked as that of a refused move.
+    for (const bool charger : {true, false}) {
+        if (!(charger ? p.Charger_Outil : p.Decharger_Outil)) continue;
+        const Resultat_Outil r = Changer_Outil_Verifie(s, charger ? p.Numero_Outil : 0);
+        if (r == Resultat_Outil::Collision && ligne >= 0) {
+            ed.Colorer_Ligne(ligne, Couleur_Erreur);
+            ed.Graisser_Ligne(ligne, true);
+        }
+        if (r == Resultat_Outil::Refuse && charger)
             s.Log.Ecrit_Log("Outil T" + std::to_string(p.Numero_Outil) + " demandé ligne " +
                                 std::to_string(numero + 1),
                             Journal::Voyant_Neutre);
+        if (r == Resultat_Outil::Collision || (r == Resultat_Outil::Refuse && charger)) {
             s.Log.Ecrit_Log("Arret simulation sur erreur chargement outil", Journal::Voyant_Neutre);
             return Suite::Erreur_Outil;
         }
     }
-    if (p.Decharger_Outil) Changer_Outil(s, 0);
     if (!p.Raisons.empty()) Signaler_Non_Simule(s, numero + 1, p.Raisons);
     if (p.Mouvement) {
         ++compte.Mouvements;

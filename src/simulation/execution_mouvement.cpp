@@ -9,7 +9,6 @@
 #include "geometry/texte.h"
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
-#include "simulation/repere_programme.h"
 
 namespace halvex {
 
@@ -123,6 +122,14 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         A0[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = A0;
 
+    // A tool axis of no length is no direction: the wrist would take any angle.
+    if (Axe_Outil_Nul_Sur_Trajet(P0, Cible)) {
+        s.Evenements.Ajouter(Genre_Evenement::Cible_Refusee,
+                             [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(Texte_Axe_Outil_Nul); });
+        s.Log.Affiche_Message(Texte_Axe_Outil_Nul, Journal::Voyant_Defaut);
+        return false;
+    }
+
     const Valeurs_Axes A1 = CalculPosition(m, s.Piece, Cible, Cible_UVW);
 
     if (!OverTravel) {
@@ -183,6 +190,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     s.Ui->Redessiner();
     Synchronise_Position(s);
     s.Position_Courante = Cible;
+    s.Position_Courante_Atteinte = !collision;
     s.Ui->Traiter_Evenements();
     Affiche_Position_Absolue(s);
     Affiche_Axes(s);
@@ -205,6 +213,8 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
             }
         }
     }
+    // The elements leave the pose Position_Courante names.
+    s.Position_Courante_Atteinte = false;
     const int n = Nombre_Pas(m, s.Axes_Precedents, s.Axes_Courants, s.Panel.SliderIncrement);
     const int pilotes = Derniers_Pilotes(m);
     for (int k = 1; k <= n; ++k) {
@@ -216,7 +226,7 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         Actualise_Tripode(m);
         s.Ui->Traiter_Evenements();
         const bool collision = Pas_Axes_En_Collision(s);
-        if (s.Sur_Pas) s.Sur_Pas(Pose_Programme(s), k, n);
+        if (s.Sur_Pas) s.Sur_Pas(Pose_Programme_Courante(s), k, n);
         if (collision) return false;
     }
     if (Pas_Axes_En_Collision(s)) return false;
@@ -228,10 +238,32 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     return true;
 }
 
-void Position_Sur_Pointe(Simulateur& s) {
-    s.Position_Courante.X = s.Broche.Pointe_Outil.X;
-    s.Position_Courante.Y = s.Broche.Pointe_Outil.Y;
-    s.Position_Courante.Z = s.Broche.Pointe_Outil.Z;
+Position_Outil Pose_Programme_Courante(const Simulateur& s) {
+    const Vecteur& p = s.Broche.Pointe_Outil;
+    const Vecteur& a = s.Broche.Axe_Broche_Z;
+    return Pose_Programme(s.Piece, {p.X, p.Y, p.Z, a.X, a.Y, a.Z});
+}
+
+void Recaler_Position_Courante(Simulateur& s) {
+    Calcule_Placements(s);
+    s.Position_Courante = Pose_Programme_Courante(s);
+    s.Position_Courante_Atteinte = true;
+}
+
+bool Axe_Outil_Nul_Sur_Trajet(const Position_Outil& depart, const Position_Outil& cible) {
+    const Vecteur a{depart.I, depart.J, depart.K};
+    const Vecteur b{cible.I, cible.J, cible.K};
+    const double echelle = std::max(Norme(a), Norme(b));
+    if (!(echelle > 0.0)) return true;
+    const double seuil = 1e-9 * echelle;
+    if (Norme(b) <= seuil) return true;
+    // The closest point to zero of a + t (b - a), for t in (0, 1].
+    const Vecteur d = Soustraire(b, a);
+    const double dd = Produit_Scalaire(d, d);
+    if (dd == 0.0) return false;
+    const double t = -Produit_Scalaire(a, d) / dd;
+    if (!(t > 0.0 && t < 1.0)) return false;
+    return Norme(Translater(a, d, t)) <= seuil;
 }
 
 void Synchronise_Position(Simulateur& s) {

@@ -50,7 +50,11 @@ struct Simulateur {
     Grille Grille_Sol;
 
     // Motion.
-    Position_Outil Position_Courante;
+    Position_Outil Position_Courante; // program coordinates, always
+    // The machine stands at Position_Courante: true once a pose move reached it or the
+    // position was taken from the machine; false before, after a move stopped by a
+    // collision (the machine stays at the colliding step) and after axis moves.
+    bool Position_Courante_Atteinte = false;
     Vecteur Position_UVW;
     Valeurs_Axes Axes_Precedents{};
     Valeurs_Axes Axes_Courants{};
@@ -76,7 +80,11 @@ struct Simulateur {
     std::string Dossier_Programme; // holds Halvex.ini and Machine_def/
     std::string Fichier_Ini;
     std::string Section_Machine;
-    std::string Fichier_Machine;
+    std::string Fichier_Machine; // the loaded machine's definition file
+    // The machine chosen in the chooser (its settings section and definition file), which
+    // becomes Section_Machine and Fichier_Machine once it loads.
+    std::string Section_Choisie;
+    std::string Fichier_Choisi;
     std::string Fichier_Piece;
     std::string Fichier_Iso_Courant;
 

@@ -115,7 +115,9 @@ TEST(LectureEtendue, Mots) {
         EXPECT_EQ(e.Modal.Pose, c.pose);
         EXPECT_EQ(p.Deplacements.size(), c.deplacements);
         EXPECT_EQ(p.Mouvement, c.deplacements > 0);
-        if (!p.Deplacements.empty()) EXPECT_EQ(p.Cible, e.Modal.Pose);
+        if (!p.Deplacements.empty()) {
+            EXPECT_EQ(p.Cible, e.Modal.Pose);
+        }
         EXPECT_EQ(p.Raisons, c.raisons);
     }
 }
@@ -357,8 +359,9 @@ TEST(LectureEtendue, Arcs) {
         EXPECT_NEAR(balaye, c.balayage, 1e-9);
         // No chord more than needed: one fewer would leave the tolerance.
         const double n = static_cast<double>(p.Deplacements.size());
-        if (n > 1)
+        if (n > 1) {
             EXPECT_GT(c.rayon * (1 - std::cos(std::fabs(c.balayage) / (2 * (n - 1)))), Tolerance_Corde);
+        }
     }
 }
 
