@@ -129,6 +129,8 @@ void Editeur_Qt::Graisser_Ligne(int i, bool gras) {
 }
 
 void Editeur_Qt::Marquer_Non_Simule(int i, bool marque) {
+    // Most lines have no mark and get none: no edit of the document for them.
+    if (i < 0 || i >= Nombre_Lignes() || marque == Non_Simule(i)) return;
     QTextCharFormat f;
     f.setUnderlineStyle(marque ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline);
     f.setUnderlineColor(marque ? QColor(255, 128, 0) : QColor());
