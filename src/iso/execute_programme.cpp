@@ -1,4 +1,5 @@
-// Program runner and its timing lines.
+// Program runner: the walk over the blocks in either reading, the report of blocks not
+// simulated, the closing line and the timing lines.
 #include "iso/execute_programme.h"
 
 #include <cmath>
