@@ -269,6 +269,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         Poser_Verins(m, q);
         Poser_Axes(s, Ak);
         q_prec = q;
+        if (s.Sur_Pas) s.Sur_Pas(Pk, k, n);
         s.Ui->Redessiner();
         if (Collision(s)) {
             Affiche_Position_Absolue(s);
@@ -354,7 +355,9 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         Poser_Verins(m, q);
         q_prec = Articulations_Courantes(m);
         s.Ui->Traiter_Evenements();
-        if (Pas_Axes_En_Collision(s)) {
+        const bool collision = Pas_Axes_En_Collision(s);
+        if (s.Sur_Pas) s.Sur_Pas(Pose_Programme_Courante(s), k, n);
+        if (collision) {
             Fin_Mouvement(s);
             return false;
         }

@@ -105,6 +105,11 @@ struct Simulateur {
     // Called after every motion block of a run: the line (from 0), the target pose as the
     // block gave it (program coordinates) and the result of the move.
     std::function<void(int ligne, const Position_Outil& pose, bool resultat)> Sur_Mouvement;
+    // Called at every interpolation step of a pose move or an axis move, once the machine
+    // stands at that step: the step's pose in program coordinates (for an axis move, the
+    // tool tip and axis of the placement pass taken back through the program origin),
+    // the step (from 1) and the step count of the move.
+    std::function<void(const Position_Outil& pose_programme, int pas, int nombre)> Sur_Pas;
 
     Journal Log;
     Panneau Panel;
