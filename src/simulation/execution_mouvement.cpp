@@ -204,8 +204,10 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
                 return false;
             }
         }
-        for (int i : {9, 12, 15}) {
-            if (i >= static_cast<int>(el.size())) continue;
+        // The struts, then the strut joints whose travel is narrower than a turn.
+        const Articulations_Controlees controle = Articulations_A_Controler(m);
+        for (int k = controle.Pilotes; k < controle.Nombre; ++k) {
+            const int i = controle.Elements[static_cast<std::size_t>(k)];
             const auto& e = el[static_cast<std::size_t>(i)];
             if (Hors_Course(e.Valeur, e)) {
                 Message_Hors_Course(s, i, e.Valeur, true, true);

@@ -69,7 +69,8 @@ void Noter_Marges(const Definition_Machine& Machine, const Articulations_Control
         if (e.Mini_axe == e.Maxi_axe) continue; // a fixed element has no travel to keep
         const double v = Valeur_Controlee(a, k, q);
         const double reste = std::min(v - e.Mini_axe, e.Maxi_axe - v);
-        if (reste < marge && reste < suivi.Reste) {
+        // Beyond the limit is a fault of its own, not a margin.
+        if (reste >= 0 && reste < marge && reste < suivi.Reste) {
             suivi.Reste = reste;
             suivi.Element_Proche = i;
         }
