@@ -5,7 +5,9 @@
 // are checked.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <random>
 
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
@@ -185,4 +187,118 @@ TEST_F(Trajet, SansLesClesAucunAvertissement) {
     for (const auto& l : s.Log.Lignes())
         EXPECT_NE(l.rfind(" Attention", 0), 0u) << l;
     EXPECT_EQ(s.Evenements.Avertissements(), 0);
+}
+
+// The bound that lets a step skip the search between steps is sound: over many random
+// steps of the demonstration machine, with travels tightened to lie close to the joints'
+// values, a step said to be without risk never has a joint beyond its travel when sampled
+// densely; and steps far from the limits are said so (the search costs nothing there).
+TEST_F(Trajet, PasSansRisqueJamaisDementi) {
+    Charger({});
+    Definition_Machine m = s.Machine_Courante;
+    std::mt19937 alea(3);
+    std::uniform_real_distribution<double> xy(-300, 300), z(0, 400), inclinaison(-0.5, 0.5), pas(-12, 12),
+        tourne(-0.08, 0.08);
+    int sans_risque = 0, essais = 0;
+    for (int n = 0; n < 4000; ++n) {
+        const Position_Outil a{xy(alea), xy(alea), z(alea), inclinaison(alea), inclinaison(alea), 1};
+        const Position_Outil b{a.X + pas(alea),    a.Y + pas(alea),    a.Z + pas(alea),
+                               a.I + tourne(alea), a.J + tourne(alea), 1};
+        const Valeurs_Articulations qa = Articulations_Pose(m, s.Piece, a, {}, 0);
+        const Valeurs_Articulations qb = Articulations_Pose(m, s.Piece, b, {}, qa[4]);
+        // Half the time, every travel ends a few units beyond the nearer end value.
+        Definition_Machine serree = m;
+        const Articulations_Controlees c = Articulations_A_Controler(serree);
+        if (n % 2 == 0)
+            for (int k = 0; k < c.Nombre; ++k) {
+                Element_Machine& e = serree.Elements[static_cast<std::size_t>(c.Elements[k])];
+                if (e.Mini_axe == e.Maxi_axe || c.Elements[k] == 4) continue;
+                const double haut = std::max(Valeur_Controlee(c, k, qa), Valeur_Controlee(c, k, qb));
+                const double bas = std::min(Valeur_Controlee(c, k, qa), Valeur_Controlee(c, k, qb));
+                e.Maxi_axe = static_cast<int32_t>(std::ceil(haut + (k % 3)));
+                e.Mini_axe = static_cast<int32_t>(std::floor(bas - (k % 2)));
+            }
+        if (Premier_Hors_Course(serree, c, qa) >= 0 || Premier_Hors_Course(serree, c, qb) >= 0) continue;
+        ++essais;
+        if (!Pas_Sans_Risque(serree, c, qa, qb, a, b)) continue;
+        ++sans_risque;
+        for (int i = 1; i < 200; ++i) {
+            const double t = i / 200.0;
+            const Position_Outil p{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), a.Z + t * (b.Z - a.Z),
+                                   a.I + t * (b.I - a.I), a.J + t * (b.J - a.J), 1};
+            ASSERT_EQ(Premier_Hors_Course(serree, c, Articulations_Pose(serree, s.Piece, p, {}, qa[4])), -1)
+                << "essai " << n << " t " << t;
+        }
+    }
+    EXPECT_GT(essais, 3000);
+    EXPECT_GT(sans_risque, essais / 3); // the loose half
+}
+
+// Steps whose joints bulge between the two ends: a travel limit placed inside the bulge
+// (both ends within) is never said to be out of reach.
+TEST_F(Trajet, PasSansRisqueVoitLesBosses) {
+    Charger({});
+    const Definition_Machine m = s.Machine_Courante;
+    const Articulations_Controlees c = Articulations_A_Controler(m);
+    std::mt19937 alea(5);
+    std::uniform_real_distribution<double> xy(-300, 300), z(0, 400), inclinaison(-0.5, 0.5), pas(-150, 150),
+        tourne(-0.4, 0.4);
+    int bosses = 0;
+    for (int n = 0; n < 1500; ++n) {
+        const Position_Outil a{xy(alea), xy(alea), z(alea), inclinaison(alea), inclinaison(alea), 1};
+        const Position_Outil b{a.X + pas(alea),    a.Y + pas(alea),    a.Z + pas(alea),
+                               a.I + tourne(alea), a.J + tourne(alea), 1};
+        const Valeurs_Articulations qa = Articulations_Pose(m, s.Piece, a, {}, 0);
+        const Valeurs_Articulations qb = Articulations_Pose(m, s.Piece, b, {}, qa[4]);
+        std::array<double, 16> haut, bas;
+        haut.fill(-1e300);
+        bas.fill(1e300);
+        for (int i = 1; i < 100; ++i) {
+            const double t = i / 100.0;
+            const Position_Outil p{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), a.Z + t * (b.Z - a.Z),
+                                   a.I + t * (b.I - a.I), a.J + t * (b.J - a.J), 1};
+            const Valeurs_Articulations q = Articulations_Pose(m, s.Piece, p, {}, qa[4]);
+            for (int k = 0; k < c.Nombre; ++k) {
+                haut[k] = std::max(haut[k], Valeur_Controlee(c, k, q));
+                bas[k] = std::min(bas[k], Valeur_Controlee(c, k, q));
+            }
+        }
+        for (int k = 0; k < c.Nombre; ++k) {
+            if (c.Elements[k] == 4) continue; // C covers a whole turn
+            const double va = Valeur_Controlee(c, k, qa), vb = Valeur_Controlee(c, k, qb);
+            Definition_Machine serree = m;
+            Element_Machine& e = serree.Elements[static_cast<std::size_t>(c.Elements[k])];
+            if (std::floor(haut[k]) > std::max(va, vb) + 0.5) {
+                e.Maxi_axe = static_cast<int32_t>(std::floor(haut[k]));
+            } else if (std::ceil(bas[k]) < std::min(va, vb) - 0.5) {
+                e.Mini_axe = static_cast<int32_t>(std::ceil(bas[k]));
+            } else {
+                continue;
+            }
+            if (Premier_Hors_Course(serree, c, qa) >= 0 || Premier_Hors_Course(serree, c, qb) >= 0) continue;
+            ++bosses;
+            EXPECT_FALSE(Pas_Sans_Risque(serree, c, qa, qb, a, b))
+                << "essai " << n << " élément " << c.Elements[k];
+        }
+    }
+    EXPECT_GT(bosses, 50);
+}
+
+// The axis moves of a tool change are checked at every step too: a macro move beyond the
+// column's travel stops the change at the last step within travel, and the run with it.
+TEST_F(Trajet, ChangementDOutilHorsCourse) {
+    Charger({{"Macro_outil", "MvtA", "1"}, {"Macro_outil", "MvtA1", "#,#,500"}});
+    s.Log.Efface_Log();
+    Editeur_Texte ed("T1 M6\nG0 X0 Y0 Z300\n");
+    EXPECT_FALSE(Execute_Programme(s, ed));
+    const auto& l = s.Log.Lignes();
+    ASSERT_GE(l.size(), 5u);
+    EXPECT_EQ(l[0], " Attention Axe 3 Hors Course");
+    EXPECT_EQ(l[1], " Axe Colonne Limité entre -335 et 410");
+    ASSERT_EQ(l[3].rfind(" Pas ", 0), 0u);
+    EXPECT_EQ(l[4], "Arret simulation sur erreur chargement outil");
+    EXPECT_TRUE(ed.Gras(0));
+    EXPECT_LE(Valeur(3), 410);
+    EXPECT_GT(Valeur(3), 400);
+    EXPECT_EQ(s.Machine_Courante.Outil_Broche, 0);
 }
