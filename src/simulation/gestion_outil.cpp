@@ -13,9 +13,9 @@ namespace halvex {
 namespace {
 
 // The moves 1..count of one phase; a move stopped by a collision is followed by the next.
-void Phase(Simulateur& s, char phase, int compte, const Valeurs_Axes& depart) {
+void Phase(Simulateur& s, const Comptes_Macro& macro, char phase, int compte, const Valeurs_Axes& depart) {
     for (int j = 1; j <= compte; ++j) {
-        Appliquer_Mouvement_Macro(s.Fichier_Machine, phase, j, s.Axes_Courants, depart, s.Log);
+        Appliquer_Mouvement_Macro(macro, phase, j, s.Axes_Courants, depart, s.Log);
         Execute_mouvement(s, true);
         s.Axes_Precedents = s.Axes_Courants;
     }
@@ -78,32 +78,35 @@ bool Changer_Outil(Simulateur& s, int n) {
         return false;
     }
 
+    // The macro is read once per tool change; one the file cannot hold changes no tool.
+    const auto lue = Lire_Comptes_Macro(s.Fichier_Machine, s.Log);
+    if (!lue) return false;
+    const Comptes_Macro& comptes = *lue;
     Valeurs_Axes depart{};
     const int pilotes = std::min<int>({m.NB_axe, 7, static_cast<int>(m.Elements.size()) - 1});
     for (int i = 1; i <= pilotes; ++i)
         depart[static_cast<std::size_t>(i)] = m.Elements[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = depart;
 
-    const Comptes_Macro comptes = Lire_Comptes_Macro(s.Fichier_Machine, s.Log).value_or(Comptes_Macro{});
-    Phase(s, 'A', comptes.MvtA, depart);
+    Phase(s, comptes, 'A', comptes.MvtA, depart);
     if (c > 0) {
         if (Valeur_Magasin(s) != c) Tourner_Magasin(s, c);
-        Phase(s, 'B', comptes.MvtB, depart);
+        Phase(s, comptes, 'B', comptes.MvtB, depart);
         Changer_Magasin(s, std::to_string(c));
         m.Outil_Broche = 0;
         m.Longueur_Outil_Broche = 0;
-        Phase(s, 'C', comptes.MvtC, depart);
+        Phase(s, comptes, 'C', comptes.MvtC, depart);
     }
     if (n > 0) {
         if (Valeur_Magasin(s) != n) Changer_Magasin(s, std::to_string(n));
-        Phase(s, 'B', comptes.MvtB, depart);
+        Phase(s, comptes, 'B', comptes.MvtB, depart);
         Execute_mouvement(s, true);
         m.Outil_Broche = static_cast<int16_t>(n);
         m.Longueur_Outil_Broche = s.Outils[static_cast<std::size_t>(n)].LG;
-        Phase(s, 'C', comptes.MvtC, depart);
+        Phase(s, comptes, 'C', comptes.MvtC, depart);
     }
     Execute_mouvement(s, true);
-    Phase(s, 'D', comptes.MvtD, depart);
+    Phase(s, comptes, 'D', comptes.MvtD, depart);
     Fin_Changement(s);
     return true;
 }
