@@ -8,6 +8,7 @@
 
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
+#include "machine/import_stl.h"
 #include "machine/ini.h"
 #include "simulation/chargement.h"
 #include "simulation/commandes.h"
@@ -22,13 +23,14 @@ std::string Option(bool v) {
     return v ? "1" : "0";
 }
 
-// Reading one key: nothing when the key is missing (the step is skipped).
+// Reading one key of the file, parsed once, values whole: nothing when the key is missing
+// (the step is skipped).
 class Lecture_Projet {
   public:
-    explicit Lecture_Projet(const std::string& f) : f_(f) {}
+    explicit Lecture_Projet(const std::string& f) : doc_(Document_Ini::Lire(f)) {}
     std::optional<std::string> Texte(const char* section, const std::string& cle) const {
-        std::string v = Lire_Ini(section, cle, f_);
-        if (v.empty()) return std::nullopt;
+        auto v = doc_.Chercher(section, cle);
+        if (!v || v->empty()) return std::nullopt;
         return v;
     }
     // Nothing also when the text holds no number.
@@ -52,7 +54,7 @@ class Lecture_Projet {
     }
 
   private:
-    const std::string& f_;
+    Document_Ini doc_;
 };
 
 // The machine-coordinate point p seen in the frame of the current program origin.
@@ -71,9 +73,50 @@ bool Lire_Texte_Fichier(const std::string& chemin, std::string& texte) {
     return !f.bad();
 }
 
+// A machine, piece or program named by the project that cannot be loaded, or a piece unit
+// that is not one of ours: the opening stops before anything changes, with a message
+// naming the key and the file.
+bool Verifier_Fichiers_Projet(Simulateur& s, const Lecture_Projet& l, const std::string& Fichier) {
+    std::string section, cle, valeur, raison;
+    auto refus = [&](const char* sct, const char* c, const std::string& v, const std::string& r) {
+        section = sct;
+        cle = c;
+        valeur = v;
+        raison = r;
+    };
+    if (auto f = l.Texte("Machine", "Fichier_Machine")) {
+        if (!Fichier_Existe(*f))
+            refus("Machine", "Fichier_Machine", *f, "fichier inexistant ou illisible");
+        else if (!Definition_Chargeable(s, *f))
+            refus("Machine", "Fichier_Machine", *f, "définition refusée");
+    }
+    const std::string unite = l.Texte("Piece", "Unite_Piece").value_or("mm");
+    if (raison.empty() && !Facteur_Unite_Piece(unite))
+        refus("Piece", "Unite_Piece", unite, "unité inconnue (mm, m ou pouce)");
+    if (auto f = l.Texte("Piece", "Fichier_Piece"); f && raison.empty()) {
+        Maillage essai;
+        Journal muet;
+        const Lecture_STL r = Lire_STL_Detail(*f, essai, false, muet, *s.Ui);
+        if (r.Absent)
+            refus("Piece", "Fichier_Piece", *f, "fichier inexistant ou illisible");
+        else if (r.Erreur != 0)
+            refus("Piece", "Fichier_Piece", *f,
+                  "erreur de lecture (Error #" + std::to_string(r.Erreur) + ")");
+        else if (essai.NbFacettes == 0)
+            refus("Piece", "Fichier_Piece", *f, "aucune facette");
+    }
+    if (auto f = l.Texte("Iso", "Fichier_Iso"); f && raison.empty() && !Fichier_Existe(*f))
+        refus("Iso", "Fichier_Iso", *f, "fichier inexistant ou illisible");
+    if (raison.empty()) return true;
+    const std::string texte = "[" + section + "] " + cle + " : " + valeur + " : " + raison;
+    s.Log.Ecrit_Log("Projet non ouvert : " + Fichier + " " + texte, Journal::Voyant_Defaut);
+    s.Ui->Boite_Message("Projet non ouvert", Fichier + "\n" + texte);
+    return false;
+}
+
 } // namespace
 
-bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
+bool Sauver_Projet(Simulateur& s, const std::string& Fichier, std::string* Raison) {
     const auto& p = s.Broche.Pointe_Outil;
     const auto& a = s.Broche.Axe_Broche_Z;
     const auto& v = s.Vue;
@@ -108,12 +151,14 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
     ajouter("Piece", "Couleur_Piece_Rouge", std::to_string(s.Piece.Couleur.Rouge));
     ajouter("Piece", "Couleur_Piece_Vert", std::to_string(s.Piece.Couleur.Vert));
     ajouter("Piece", "Couleur_Piece_Bleu", std::to_string(s.Piece.Couleur.Bleu));
+    ajouter("Piece", "Unite_Piece", s.Unite_Piece);
     ajouter("Iso", "Fichier_Iso", s.Fichier_Iso_Courant);
-    return Ecrire_Ini_Valeurs(c, Fichier) != 0;
+    return Ecrire_Ini_Valeurs(c, Fichier, Raison) != 0;
 }
 
-void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme& Programme) {
+bool Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme& Programme) {
     const Lecture_Projet l(Fichier);
+    if (!Verifier_Fichiers_Projet(s, l, Fichier)) return false;
     auto& pn = s.Panel;
     // 1. No collision check while the machine is brought into position.
     const bool controle_avant = pn.CheckBox;
@@ -190,7 +235,8 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
     if (auto f = l.Texte("Piece", "Fichier_Piece")) {
         s.Fichier_Piece = *f;
         const auto& o = pn.AxeOrigine;
-        Charger_Piece(s, *f, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])});
+        Charger_Piece(s, *f, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])},
+                      l.Texte("Piece", "Unite_Piece").value_or("mm"));
         if (auto v = l.Entier("Piece", "Couleur_Piece_Rouge", 0, 255)) s.Piece.Couleur.Rouge = *v;
         if (auto v = l.Entier("Piece", "Couleur_Piece_Vert", 0, 255)) s.Piece.Couleur.Vert = *v;
         if (auto v = l.Entier("Piece", "Couleur_Piece_Bleu", 0, 255)) s.Piece.Couleur.Bleu = *v;
@@ -208,6 +254,7 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
 
     // 14.
     s.Ui->Redessiner();
+    return true;
 }
 
 } // namespace halvex
