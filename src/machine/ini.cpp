@@ -283,6 +283,7 @@ Document_Ini Document_Ini::Analyser(std::string_view octets) {
 
 void Document_Ini::Indexer() {
     sections_.clear();
+    noms_sections_.clear();
     Section_Indexee* courante = nullptr;
     std::string nom;
     for (std::size_t i = 0; i < lignes_.size(); ++i) {
@@ -291,7 +292,10 @@ void Document_Ini::Indexer() {
             // Only the first section of a name counts; a later one is ignored whole.
             auto [it, nouvelle] = sections_.try_emplace(Minuscules(nom));
             courante = nouvelle ? &it->second : nullptr;
-            if (courante) courante->entete = i;
+            if (courante) {
+                courante->entete = i;
+                noms_sections_.push_back(nom);
+            }
             continue;
         }
         if (courante == nullptr || !Cle_De_Ligne(t, nom)) continue;
@@ -511,8 +515,22 @@ struct Ecriture_Ini {
                 std::fill(changee.begin(), changee.end(), true);
             }
         }
+        std::string sortie = Octets_Du_Fichier(lignes, changee, codage);
+        // A Windows-1252 file whose last byte that is not UTF-8 was just replaced would read
+        // back as UTF-8, and its other letters beyond ASCII would change meaning: it is
+        // written in UTF-8 instead, which reads back as it means.
+        if (codage == Codage_Ini::Cp1252 && Utf8_Valide(sortie) &&
+            std::any_of(sortie.begin(), sortie.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            std::fill(changee.begin(), changee.end(), true);
+            sortie = Octets_Du_Fichier(lignes, changee, Codage_Ini::Utf8);
+        }
+        return sortie;
+    }
+
+    static std::string Octets_Du_Fichier(const std::vector<Ligne>& lignes, const std::vector<bool>& changee,
+                                         Codage_Ini codage) {
         std::string sortie;
-        sortie.reserve(octets.size() + 256);
         if (codage == Codage_Ini::Utf8_Bom) sortie += Bom_Utf8;
         for (std::size_t i = 0; i < lignes.size(); ++i) {
             if (!changee[i])

@@ -44,6 +44,8 @@ class Document_Ini {
     std::string Valeur(std::string_view Section, std::string_view Cle) const;
     // The key names of the first section of that name, in file order (each name once).
     std::vector<std::string> Cles(std::string_view Section) const;
+    // The section names, each name once (its first section), in file order.
+    const std::vector<std::string>& Sections() const { return noms_sections_; }
 
   private:
     friend struct Ecriture_Ini;
@@ -60,6 +62,7 @@ class Document_Ini {
     void Indexer();
     std::vector<Ligne> lignes_;
     std::unordered_map<std::string, Section_Indexee> sections_; // lower-case name
+    std::vector<std::string> noms_sections_;
     Codage_Ini codage_ = Codage_Ini::Utf8;
     bool lu_ = false;
 };

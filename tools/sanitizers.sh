@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The whole test suite once under AddressSanitizer and UndefinedBehaviorSanitizer, in its
+# own build folder (build-san/). ./test.sh runs it when HALVEX_SANITIZE=1 is set; it can be
+# run on its own the same way.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${HALVEX_BUILD_SAN:-build-san}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVEX_SANITIZE=ON -DHALVEX_BENCH=OFF >/dev/null
+cmake --build "$build" -j2
+# Leaks in the graphics stack under Xvfb (Mesa, fontconfig, Qt's plugins) are not ours.
+supp="$PWD/tools/lsan.supp"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2
