@@ -65,6 +65,17 @@ TEST(CodageIni, LectureSelonLeCodageDuFichier) {
     }
 }
 
+TEST(CodageIni, MarqueDOrdreEtListeDesMachines) {
+    // The byte-order mark a Linux editor may leave does not hide the first section.
+    Dossier_Temporaire d;
+    const std::string f =
+        d.Ecrire("Halvex.ini", "\xEF\xBB\xBF[MACHINE_SIMUL]\r\nNB_Machine=1\r\n[Machine1]\r\n"
+                               "Nom=Tripode \xC3\xA9"
+                               "cole\r\nRepertoire=TR\r\nFichier=tr.ini\r\n");
+    EXPECT_EQ(Init_Liste_Machine(f), (std::vector<std::string>{"Tripode école"}));
+    EXPECT_EQ(Chemin_Machine("/prog", f, "Machine1"), "/prog/Machine_def/TR/tr.ini");
+}
+
 TEST(CodageIni, OctetsNonDefinisDeWindows1252) {
     // 0x81, 0x8D, 0x8F, 0x90, 0x9D have no character in Windows-1252: they come back as the
     // same bytes, never as "?".
