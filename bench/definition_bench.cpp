@@ -8,7 +8,7 @@
 
 #include "machine/definition_machine.h"
 #include "machine/outils.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex::bench {
 namespace {

@@ -5,7 +5,7 @@
 #include "kinematics/calcul_position.h"
 #include "machine/definition_machine.h"
 #include "machine/outils.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 using namespace halvex;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 namespace halvex::fuzz {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 namespace halvex {
 

@@ -22,23 +22,32 @@ enum class Suite { Continuer, Arreter };
 Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero, const std::string& texte,
                     Etat_Modal& e) {
     if (ligne >= 0) ed.Selectionner_Ligne(ligne);
+    s.Evenements.Debut_Bloc(numero + 1, texte);
     const std::string bloc = Nettoie_Bloc(texte);
     e.Code_M = 99;
     const int32_t couleur = Analyse_Bloc(bloc, e);
     if (ligne >= 0) ed.Colorer_Ligne(ligne, couleur);
-    if (e.Code_M == 6) {
-        if (!Changer_Outil(s, e.Numero_Outil)) {
+    if (e.Code_M == 6 || e.Code_M == 30) {
+        // M6 loads the T word's tool, M30 unloads. A tool that cannot be loaded stops the
+        // run (M6); a collision in a move of either change stops it too, its line marked as
+        // that of a refused move.
+        const Resultat_Outil r = Changer_Outil_Verifie(s, e.Code_M == 6 ? e.Numero_Outil : 0);
+        if (r == Resultat_Outil::Collision && ligne >= 0) {
+            ed.Colorer_Ligne(ligne, Couleur_Erreur);
+            ed.Graisser_Ligne(ligne, true);
+        }
+        if (r == Resultat_Outil::Collision || (r == Resultat_Outil::Refuse && e.Code_M == 6)) {
             s.Log.Ecrit_Log("Arret simulation sur erreur chargement outil", Journal::Voyant_Neutre);
             return Suite::Arreter;
         }
-    } else if (e.Code_M == 30) {
-        Changer_Outil(s, 0);
     }
     switch (e.Code_G) {
     case 0:
     case 1: {
         Position_Outil cible = e.Pose;
+        s.Deplacement_Rapide = e.Code_G == 0;
         const bool fait = Deplacer_Outil(s, cible, e.UVW, false);
+        s.Deplacement_Rapide = false;
         if (s.Sur_Mouvement) s.Sur_Mouvement(numero, e.Pose, fait);
         if (!fait) {
             s.Log.Ecrit_Log("Erreur sur  : " + texte, Journal::Voyant_Neutre);
@@ -69,16 +78,22 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
 bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme) {
     s.Trajet_Outil.assign(1, Vecteur{});
     s.Arret_Demande = false;
+    s.Evenements.Effacer();
     Etat_Modal e{};
-    const int n = Programme.Nombre_Lignes();
-    for (int i = 0; i < n; ++i) {
-        if (Executer_Bloc(s, Programme, i, i, Programme.Ligne(i), e) == Suite::Arreter) return false;
-    }
-    // The empty remainder after the last line is a block too.
-    if (n == 0 || !Programme.Ligne(n - 1).empty() || !Programme.Fin_De_Ligne(n - 1).empty()) {
-        if (Executer_Bloc(s, Programme, -1, n, std::string(), e) == Suite::Arreter) return false;
-    }
-    return true;
+    const bool fin = [&] {
+        const int n = Programme.Nombre_Lignes();
+        for (int i = 0; i < n; ++i) {
+            if (Executer_Bloc(s, Programme, i, i, Programme.Ligne(i), e) == Suite::Arreter) return false;
+        }
+        // The empty remainder after the last line is a block too.
+        if (n == 0 || !Programme.Ligne(n - 1).empty() || !Programme.Fin_De_Ligne(n - 1).empty()) {
+            if (Executer_Bloc(s, Programme, -1, n, std::string(), e) == Suite::Arreter) return false;
+        }
+        return true;
+    }();
+    // Moves made after the run belong to no block.
+    s.Evenements.Debut_Bloc(0, std::string());
+    return fin;
 }
 
 long Secondes_Du_Jour() {

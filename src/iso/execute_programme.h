@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 #include "simulation/simulateur.h"
 
 namespace halvex {

@@ -6,8 +6,9 @@
 
 #include "geometry/fonction.h"
 #include "kinematics/composition.h"
+#include "kinematics/placement.h"
 #include "kinematics/transformation.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex {
 
@@ -121,6 +122,19 @@ Position_Outil Pose_Machine(const Element_Machine& Piece, const Position_Outil& 
             M[2] * pose.I + M[6] * pose.J + M[10] * pose.K};
 }
 
+Position_Outil Pose_Programme(const Element_Machine& Piece, const Position_Outil& pose) {
+    const auto& M = Piece.Matrice;
+    const Vecteur d{pose.X - M[12], pose.Y - M[13], pose.Z - M[14]};
+    // The rotation part is orthonormal: its inverse is its transpose.
+    auto inverse = [&M](double x, double y, double z) {
+        return Vecteur{M[0] * x + M[1] * y + M[2] * z, M[4] * x + M[5] * y + M[6] * z,
+                       M[8] * x + M[9] * y + M[10] * z};
+    };
+    const Vecteur p = inverse(d.X, d.Y, d.Z);
+    const Vecteur a = inverse(pose.I, pose.J, pose.K);
+    return {p.X, p.Y, p.Z, a.X, a.Y, a.Z};
+}
+
 Vecteur Point_Poignet(const Definition_Machine& Machine, const Position_Outil& pose) {
     const double recul = Machine.Longueur_Outil_Broche + Norme_Origine(Machine, 6);
     return Translater({pose.X, pose.Y, pose.Z}, Normaliser({pose.I, pose.J, pose.K}), recul);
@@ -154,7 +168,12 @@ Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Po
     // X of the frame turned by that C, from its Z to the tool axis.
     const Vecteur t{pose.I, pose.J, pose.K};
     const Vecteur t1 = Retrancher_Multiple(t, plateforme.Axe_Z, Produit_Scalaire(plateforme.Axe_Z, t));
-    slots[4] = Angle_Oriente(plateforme.Axe_Y, t1, plateforme.Axe_Z);
+    // A tool axis along the platform's Z leaves C undefined: C keeps the value the wrist
+    // holds instead of an angle of rounding noise (which could swing it by 90 degrees).
+    if (Norme(t1) <= Seuil_Singularite_Poignet * Norme(t) && Machine.Elements.size() > 4)
+        slots[4] = Machine.Elements[4].Valeur;
+    else
+        slots[4] = Angle_Oriente(plateforme.Axe_Y, t1, plateforme.Axe_Z);
     const Repere poignet = Compose_Repere(Machine, slots, 5);
     const Vecteur t2 = Retrancher_Multiple(t, poignet.Axe_X, Produit_Scalaire(poignet.Axe_X, t));
     slots[5] = Angle_Oriente(poignet.Axe_Z, t2, poignet.Axe_X);
@@ -184,7 +203,10 @@ void Actualise_Tripode(Definition_Machine& Machine) {
     Valeurs_Axes slots{};
     for (std::size_t i = 1; i <= 3 && i < Machine.Elements.size(); ++i)
         slots[i] = Machine.Elements[i].Valeur;
-    const Repere plateforme = Compose_Repere(Machine, slots, 5);
+    // The platform as the placement pass (and so the drawing) places it, fixed offsets of
+    // kind 99 included: its origin is the wrist point, its axes those of the column.
+    const Matrice4 M = Matrice_Chaine(Machine, slots, 5);
+    const Repere plateforme{Origine_Matrice(M), Axe_Matrice(M, 0), Axe_Matrice(M, 1), Axe_Matrice(M, 2)};
     Calcul_Verins(Machine, plateforme.Origine, plateforme);
 }
 

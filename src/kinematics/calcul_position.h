@@ -18,6 +18,10 @@ struct Repere {
     Vecteur Axe_X, Axe_Y, Axe_Z;
 };
 
+// Below this angle (radians) between the tool axis and the platform's Z axis, the wrist
+// angle C is undefined and keeps its current value.
+inline constexpr double Seuil_Singularite_Poignet = 1e-9;
+
 // Axis values of `Machine` that put the tool on `pose` (program coordinates: tip in mm,
 // axis any length), with U, V, W in uvw.X, .Y, .Z. Slot i is the value of element i
 // (degrees or mm); slots 0 and 7 are 0. Writes the Valeur of the strut elements 7 to 15
@@ -33,7 +37,13 @@ Position_Outil Pose_Machine(const Element_Machine& Piece, const Position_Outil& 
 // axis by the tool length plus the spindle offset |O_6|.
 Vecteur Point_Poignet(const Definition_Machine& Machine, const Position_Outil& pose);
 
-// Column, struts, wrist and U V W from the wrist point P and the machine pose.
+// The inverse of Pose_Machine: a pose in machine coordinates (tip and tool axis) seen in
+// the program frame of the work piece's Matrice (a rigid placement).
+Position_Outil Pose_Programme(const Element_Machine& Piece, const Position_Outil& pose);
+
+// Column, struts, wrist and U V W from the wrist point P and the machine pose. Near the
+// wrist singularity (tool axis within Seuil_Singularite_Poignet of the platform Z), C is
+// the Valeur element 4 holds.
 Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Position_Outil& pose,
                          const Vecteur& uvw);
 

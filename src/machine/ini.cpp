@@ -337,10 +337,15 @@ std::vector<std::string> Document_Ini::Cles(std::string_view Section) const {
 }
 
 std::string Lire_Ini(const std::string& Section, const std::string& Cle, const std::string& Fichier) {
-    const auto v = Document_Ini::Lire(Fichier).Chercher(Section, Cle);
-    if (!v) return {};
-    if (Nombre_Caracteres(*v) > Longueur_Max_Valeur_Ini) return Debut_Caracteres(*v, Longueur_Max_Valeur_Ini);
-    return *v;
+    return Lire_Ini_Presente(Section, Cle, Fichier).value_or(std::string());
+}
+
+std::optional<std::string> Lire_Ini_Presente(const std::string& Section, const std::string& Cle,
+                                             const std::string& Fichier) {
+    auto v = Document_Ini::Lire(Fichier).Chercher(Section, Cle);
+    if (v && Nombre_Caracteres(*v) > Longueur_Max_Valeur_Ini)
+        v = Debut_Caracteres(*v, Longueur_Max_Valeur_Ini);
+    return v;
 }
 
 std::string Lire_Ini_Long(const std::string& Section, const std::string& Cle, const std::string& Fichier) {

@@ -74,6 +74,10 @@ std::string Lire_Ini(const std::string& Section, const std::string& Cle, const s
 // The same without the 254-character cut (up to Longueur_Max_Valeur_Longue characters):
 // for paths and every value that must come back whole.
 std::string Lire_Ini_Long(const std::string& Section, const std::string& Cle, const std::string& Fichier);
+// The same value, or nothing when the file, the section or the key is missing: a key
+// present with an empty value gives the empty text.
+std::optional<std::string> Lire_Ini_Presente(const std::string& Section, const std::string& Cle,
+                                             const std::string& Fichier);
 
 // Stores `Valeur` under `Cle` in `Section`: replaced in place when the key exists,
 // appended at the end of its section (and the section at the end of the file) when

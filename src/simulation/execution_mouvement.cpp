@@ -33,17 +33,26 @@ bool Hors_Course(double v, const Element_Machine& e) {
 void Message_Hors_Course(Simulateur& s, int i, double valeur, bool tripode, bool complet) {
     const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
     const std::string axe = tripode ? " Axe Tripode" : " Axe";
-    s.Log.Affiche_Message(" Attention" + axe + " " + std::to_string(i) + " Hors Course",
-                          Journal::Voyant_Defaut);
-    if (!complet) return;
-    // No blank between "Axe Tripode" and the strut's name.
-    s.Log.Ecrit_Log(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) +
-                        " et " + std::to_string(e.Maxi_axe),
-                    Journal::Voyant_Neutre);
-    s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
+    Evenement_Execution& ev = s.Evenements.Noter(Genre_Evenement::Cible_Refusee);
+    ev.Element = i;
+    ev.Nom_Element = e.Nom;
+    ev.Valeur = valeur;
+    ev.Lignes_Log.push_back(" Attention" + axe + " " + std::to_string(i) + " Hors Course");
+    if (complet) {
+        // No blank between "Axe Tripode" and the strut's name.
+        ev.Lignes_Log.push_back(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " +
+                                std::to_string(e.Mini_axe) + " et " + std::to_string(e.Maxi_axe));
+        ev.Lignes_Log.push_back(" Valeur demandée " + Texte_Milliers(valeur));
+    }
+    s.Log.Affiche_Message(ev.Lignes_Log[0], Journal::Voyant_Defaut);
+    for (std::size_t k = 1; k < ev.Lignes_Log.size(); ++k)
+        s.Log.Ecrit_Log(ev.Lignes_Log[k], Journal::Voyant_Neutre);
+    s.Evenements.Publier();
 }
 
 void Signaler_Collision(Simulateur& s) {
+    s.Evenements.Ajouter(Genre_Evenement::Collision,
+                         [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(" Collision"); });
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
     s.Ui->Redessiner();
 }
@@ -113,6 +122,14 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         A0[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = A0;
 
+    // A tool axis of no length is no direction: the wrist would take any angle.
+    if (Axe_Outil_Nul_Sur_Trajet(P0, Cible)) {
+        s.Evenements.Ajouter(Genre_Evenement::Cible_Refusee,
+                             [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(Texte_Axe_Outil_Nul); });
+        s.Log.Affiche_Message(Texte_Axe_Outil_Nul, Journal::Voyant_Defaut);
+        return false;
+    }
+
     const Valeurs_Axes A1 = CalculPosition(m, s.Piece, Cible, Cible_UVW);
 
     if (!OverTravel) {
@@ -172,6 +189,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     s.Ui->Redessiner();
     Synchronise_Position(s);
     s.Position_Courante = Cible;
+    s.Position_Courante_Atteinte = !collision;
     s.Ui->Traiter_Evenements();
     Affiche_Position_Absolue(s);
     Affiche_Axes(s);
@@ -194,6 +212,8 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
             }
         }
     }
+    // The elements leave the pose Position_Courante names.
+    s.Position_Courante_Atteinte = false;
     const int n = Nombre_Pas(m, s.Axes_Precedents, s.Axes_Courants, s.Panel.SliderIncrement);
     const int pilotes = Derniers_Pilotes(m);
     for (int k = 1; k <= n; ++k) {
@@ -215,10 +235,32 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     return true;
 }
 
-void Position_Sur_Pointe(Simulateur& s) {
-    s.Position_Courante.X = s.Broche.Pointe_Outil.X;
-    s.Position_Courante.Y = s.Broche.Pointe_Outil.Y;
-    s.Position_Courante.Z = s.Broche.Pointe_Outil.Z;
+Position_Outil Pose_Programme_Courante(const Simulateur& s) {
+    const Vecteur& p = s.Broche.Pointe_Outil;
+    const Vecteur& a = s.Broche.Axe_Broche_Z;
+    return Pose_Programme(s.Piece, {p.X, p.Y, p.Z, a.X, a.Y, a.Z});
+}
+
+void Recaler_Position_Courante(Simulateur& s) {
+    Calcule_Placements(s);
+    s.Position_Courante = Pose_Programme_Courante(s);
+    s.Position_Courante_Atteinte = true;
+}
+
+bool Axe_Outil_Nul_Sur_Trajet(const Position_Outil& depart, const Position_Outil& cible) {
+    const Vecteur a{depart.I, depart.J, depart.K};
+    const Vecteur b{cible.I, cible.J, cible.K};
+    const double echelle = std::max(Norme(a), Norme(b));
+    if (!(echelle > 0.0)) return true;
+    const double seuil = 1e-9 * echelle;
+    if (Norme(b) <= seuil) return true;
+    // The closest point to zero of a + t (b - a), for t in (0, 1].
+    const Vecteur d = Soustraire(b, a);
+    const double dd = Produit_Scalaire(d, d);
+    if (dd == 0.0) return false;
+    const double t = -Produit_Scalaire(a, d) / dd;
+    if (!(t > 0.0 && t < 1.0)) return false;
+    return Norme(Translater(a, d, t)) <= seuil;
 }
 
 void Synchronise_Position(Simulateur& s) {

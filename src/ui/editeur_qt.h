@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 namespace halvex {
 

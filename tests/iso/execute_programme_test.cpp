@@ -144,3 +144,34 @@ TEST_F(Execution, EchapArreteApresLeBlocEnCours) {
     EXPECT_EQ(l.back(), "temps diff 00:00:00");
     EXPECT_EQ(ed.Couleur(2), 0); // never reached
 }
+
+// Each fault of a run is recorded with its program line, its block and the log lines it
+// wrote; the rapid-move flag follows the motion code of the block and is off afterwards.
+TEST_F(Execution, EvenementsDuRunAvecLeurLigne) {
+    bool rapide_vu = false, lent_vu = false;
+    ui.Sur_Evenement = [&] { (s.Deplacement_Rapide ? rapide_vu : lent_vu) = true; };
+    Editeur_Texte ed(std::string(Haut) + "\nG1 X0 Y0 Z290\nT99 M6\n");
+    EXPECT_FALSE(Execute_Programme(s, ed));
+    EXPECT_TRUE(rapide_vu);
+    EXPECT_TRUE(lent_vu);
+    EXPECT_FALSE(s.Deplacement_Rapide);
+    ASSERT_EQ(s.Evenements.Liste().size(), 1u);
+    const Evenement_Execution& e = s.Evenements.Liste()[0];
+    EXPECT_EQ(e.Genre, Genre_Evenement::Erreur_Outil);
+    EXPECT_EQ(e.Ligne, 3);
+    EXPECT_EQ(e.Bloc, "T99 M6");
+    EXPECT_EQ(e.Lignes_Log, std::vector<std::string>{"Outil inexistant sur Machine courante"});
+    EXPECT_EQ(s.Evenements.Ligne(), 0);
+
+    Editeur_Texte hors("G0 X0 Y-760 Z20 A3=0 B3=0 C3=1\n");
+    EXPECT_FALSE(Execute_Programme(s, hors));
+    ASSERT_EQ(s.Evenements.Liste().size(), 1u);
+    const Evenement_Execution& h = s.Evenements.Liste()[0];
+    EXPECT_EQ(h.Genre, Genre_Evenement::Cible_Refusee);
+    EXPECT_EQ(h.Ligne, 1);
+    EXPECT_EQ(h.Element, 3);
+    ASSERT_EQ(h.Lignes_Log.size(), 3u);
+    EXPECT_EQ(h.Lignes_Log[0], " Attention Axe 3 Hors Course");
+    EXPECT_EQ(std::vector<std::string>(s.Log.Lignes().begin(), s.Log.Lignes().begin() + 3), h.Lignes_Log);
+    EXPECT_EQ(s.Evenements.Defauts(), 1);
+}

@@ -129,3 +129,16 @@ TEST(HalvexSim, Projet) {
     const Sortie absent = Lancer("--projet '" + (d.Chemin() / "absent.prj").string() + "'", d);
     EXPECT_EQ(absent.code, 2);
 }
+
+// A collision during a tool change stops the run at the M6 line: exit 1, nothing after.
+TEST(HalvexSim, CollisionPendantUnChangementDOutil) {
+    test::Dossier_Temporaire d;
+    const std::string prog = d.Ecrire("m6.nc", "T2 M6\nG0 X0 Y0 Z300 A3=0 B3=0 C3=1\n");
+    const Sortie s = Lancer("--origine -650,0,120,0 " + Piece() + " '" + prog + "'", d);
+    EXPECT_EQ(s.code, 1) << s.erreurs;
+    EXPECT_NE(s.log.find("\n Collision\nArret simulation sur erreur chargement outil\ntemps fin "),
+              std::string::npos)
+        << s.log;
+    EXPECT_EQ(s.csv,
+              "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n");
+}
