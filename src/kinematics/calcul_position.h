@@ -3,6 +3,7 @@
 // allocation-free: it runs at every interpolation step of a move.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "geometry/types.h"
@@ -22,6 +23,11 @@ struct Repere {
 // angle C is undefined and keeps its current value.
 inline constexpr double Seuil_Singularite_Poignet = 1e-9;
 
+// Every joint value of the machine, slot i for element i (0..15): the driven axes 1 to
+// NB_axe as CalculPosition gives them, and the struts' joint angles and sliding values
+// (7 to 15). Slots of elements the machine lacks stay 0.
+using Valeurs_Articulations = std::array<double, 16>;
+
 // Axis values of `Machine` that put the tool on `pose` (program coordinates: tip in mm,
 // axis any length), with U, V, W in uvw.X, .Y, .Z. Slot i is the value of element i
 // (degrees or mm); slots 0 and 7 are 0. Writes the Valeur of the strut elements 7 to 15
@@ -36,6 +42,18 @@ Position_Outil Pose_Machine(const Element_Machine& Piece, const Position_Outil& 
 // The wrist point (machine coordinates): the tip moved back along the normalised tool
 // axis by the tool length plus the spindle offset |O_6|.
 Vecteur Point_Poignet(const Definition_Machine& Machine, const Position_Outil& pose);
+
+// Every joint of the machine for `pose` (program coordinates), changing nothing: the
+// computation of CalculPosition, with `C_actuel` the C the wrist holds (kept at the
+// singularity). Allocation-free; the checks along a move sample it between steps.
+Valeurs_Articulations Articulations_Pose(const Definition_Machine& Machine, const Element_Machine& Piece,
+                                         const Position_Outil& pose, const Vecteur& uvw, double C_actuel);
+// The same from the wrist point P and the machine pose.
+Valeurs_Articulations Calcul_Articulations(const Definition_Machine& Machine, const Vecteur& P,
+                                           const Position_Outil& pose, const Vecteur& uvw, double C_actuel);
+// The joints for driven axis values (slots 1..7 of `axes`; the struts follow the platform
+// the column values 1 to 3 place, as Actualise_Tripode computes them), changing nothing.
+Valeurs_Articulations Articulations_Axes(const Definition_Machine& Machine, const Valeurs_Axes& axes);
 
 // The inverse of Pose_Machine: a pose in machine coordinates (tip and tool axis) seen in
 // the program frame of the work piece's Matrice (a rigid placement).

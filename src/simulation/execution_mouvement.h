@@ -31,6 +31,13 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel);
 // The refusal of a move whose tool axis has no direction (at the target or on the way).
 inline constexpr const char* Texte_Axe_Outil_Nul = " Attention Axe Outil Nul";
 
+// The warnings the moves of a block raised (Simulateur::Suivi): one line for the joint
+// that came nearest its limit within the machine's margin (" Attention Axe Tripode 9 proche
+// de sa course : reste 3.215"), one for the first jump of C beyond Saut_C_Max (" Attention
+// singularité poignet : C passe de x à y"), each with its event; lamp unchanged. Then the
+// tracking starts afresh. A move outside a block of a run calls it at its end.
+void Signaler_Avertissements(Simulateur& s);
+
 // Elements named "U", "V", "W" into Position_UVW; "I", "J", "K" into Position_Courante.
 void Synchronise_Position(Simulateur& s);
 // The pose the machine stands in (the tool tip and spindle axis of the last placement

@@ -13,7 +13,7 @@ namespace halvex {
 namespace {
 
 // One axis move of the change towards the targets in force. A move stopped by a collision
-// leaves the machine at the colliding step and stops the change: False.
+// or by a step out of travel leaves the machine there and stops the change: False.
 bool Mouvement_Change(Simulateur& s) {
     if (Execute_mouvement(s, true)) {
         s.Axes_Precedents = s.Axes_Courants;
@@ -22,7 +22,7 @@ bool Mouvement_Change(Simulateur& s) {
     return false;
 }
 
-// The moves 1..count of one phase; False at the first one stopped by a collision.
+// The moves 1..count of one phase; False at the first one stopped.
 bool Phase(Simulateur& s, const Comptes_Macro& macro, char phase, int compte, const Valeurs_Axes& depart) {
     for (int j = 1; j <= compte; ++j) {
         Appliquer_Mouvement_Macro(macro, phase, j, s.Axes_Courants, depart, s.Log);
@@ -119,16 +119,19 @@ Resultat_Outil Changer_Outil_Verifie(Simulateur& s, int n) {
         depart[static_cast<std::size_t>(i)] = m.Elements[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = depart;
 
-    // Every move of a tool change is a rapid one.
-    struct Rapide {
+    // Every move of a tool change is a rapid one, and the change is one block: its moves'
+    // warnings are reported once (by the runner when it runs a block).
+    struct Drapeau {
         bool& drapeau;
         bool avant;
-        ~Rapide() { drapeau = avant; }
-    } rapide{s.Deplacement_Rapide, s.Deplacement_Rapide};
+        ~Drapeau() { drapeau = avant; }
+    } rapide{s.Deplacement_Rapide, s.Deplacement_Rapide}, bloc{s.Bloc_En_Cours, s.Bloc_En_Cours};
     s.Deplacement_Rapide = true;
+    const bool dans_un_bloc = s.Bloc_En_Cours;
+    s.Bloc_En_Cours = true;
 
-    // The phases in order; a collision stops the change where the machine stands, with the
-    // spindle holding what it holds at that moment.
+    // The phases in order; a collision or a step out of travel stops the change where the
+    // machine stands, with the spindle holding what it holds at that moment.
     const bool fait = [&] {
         if (!Phase(s, comptes, 'A', comptes.MvtA, depart)) return false;
         if (c > 0) {
@@ -151,7 +154,8 @@ Resultat_Outil Changer_Outil_Verifie(Simulateur& s, int n) {
         return Phase(s, comptes, 'D', comptes.MvtD, depart);
     }();
     Fin_Changement(s);
-    return fait ? Resultat_Outil::Fait : Resultat_Outil::Collision;
+    if (!dans_un_bloc) Signaler_Avertissements(s);
+    return fait ? Resultat_Outil::Fait : Resultat_Outil::Arret;
 }
 
 void Charger_Outil_Commande(Simulateur& s) {

@@ -15,9 +15,9 @@ namespace halvex {
 bool Changer_Outil(Simulateur& s, int n);
 
 // How a tool change ended: carried out (also for the tool already in the spindle), refused
-// (no such tool, empty slot: nothing moved), or stopped by a collision in one of its moves
-// (the machine left at the colliding step, the spindle holding what it held then).
-enum class Resultat_Outil { Fait, Refuse, Collision };
+// (no such tool, empty slot: nothing moved), or stopped in one of its moves by a collision or
+// a step out of travel (the machine left there, the spindle holding what it held then).
+enum class Resultat_Outil { Fait, Refuse, Arret };
 // Changer_Outil, telling how it ended.
 Resultat_Outil Changer_Outil_Verifie(Simulateur& s, int n);
 

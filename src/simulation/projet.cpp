@@ -187,6 +187,7 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier, std::string* Raiso
     ajouter("Machine_Simu", "Collision", Option(pn.CheckBox));
     for (int i = 1; i <= 4; ++i)
         ajouter("Machine_Simu", "AxeOrigine" + std::to_string(i), pn.AxeOrigine[static_cast<std::size_t>(i)]);
+    ajouter("Machine_Simu", "Iso_Etendu", Option(pn.Iso_Etendu));
     // "Trait caché", "Fil de fer", "Ombrée": 1, 2, 3.
     ajouter("Machine_Simu", "Mode_Rendu", std::to_string(pn.OPT + 1));
     // A piece unloaded is no piece: reopening must not bring it back.
@@ -277,6 +278,8 @@ bool Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
 
     // 11. "Box controle" as stored.
     pn.CheckBox = l.Option("Machine_Simu", "Collision").value_or(controle_avant);
+    // The reading of programs: a project written before it existed reads them as always.
+    pn.Iso_Etendu = l.Option("Machine_Simu", "Iso_Etendu").value_or(false);
 
     // 12. The work piece and its colour.
     if (auto f = l.Texte("Piece", "Fichier_Piece")) {

@@ -16,6 +16,7 @@
 #include "base/journal.h"
 #include "simulation/evenements.h"
 #include "simulation/panneau.h"
+#include "simulation/verification_trajet.h"
 #include "base/ports.h"
 
 namespace halvex {
@@ -94,11 +95,23 @@ struct Simulateur {
     // The move in progress is a rapid one (G0 in force, or a move of a tool change): the
     // runner and the tool change set it; the collision check reads it.
     bool Deplacement_Rapide = false;
+    // The checks along each move (every step and between steps within travel, margins,
+    // wrist jumps); off only to measure what they cost.
+    bool Controle_Trajet = true;
+    // A block of a run is being carried out: its moves gather their warnings in Suivi, and
+    // the runner reports them once at the end of the block.
+    bool Bloc_En_Cours = false;
+    Suivi_Bloc Suivi;
     // What the checks found, with the program line of the block in progress.
     Registre_Evenements Evenements;
     // Called after every motion block of a run: the line (from 0), the target pose as the
     // block gave it (program coordinates) and the result of the move.
     std::function<void(int ligne, const Position_Outil& pose, bool resultat)> Sur_Mouvement;
+    // Called at every interpolation step of a pose move or an axis move, once the machine
+    // stands at that step: the step's pose in program coordinates (for an axis move, the
+    // tool tip and axis of the placement pass taken back through the program origin),
+    // the step (from 1) and the step count of the move.
+    std::function<void(const Position_Outil& pose_programme, int pas, int nombre)> Sur_Pas;
 
     Journal Log;
     Panneau Panel;

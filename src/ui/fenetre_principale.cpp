@@ -227,6 +227,9 @@ void HALVEX_FRM::Creer_Menus() {
     options->addSeparator();
     mnuRAZPO = item(options, "mnuRAZPO", "&Raz Affichage parcours outil");
     mnuRazLog = item(options, "mnuRazLog", "&RAZ Log");
+    options->addSeparator();
+    mnuIsoEtendu = item(options, "mnuIsoEtendu", "ISO étendu");
+    mnuIsoEtendu->setCheckable(true);
 
     QMenu* apropos = menuBar()->addMenu(QStringLiteral("A propos"));
     mnuVersion = item(apropos, "mnuVersion", "Version");
@@ -576,6 +579,8 @@ void HALVEX_FRM::Brancher() {
     connect(mnuColor, &QAction::triggered, this, &HALVEX_FRM::Couleur_Piece_Menu);
     connect(mnuRAZPO, &QAction::triggered, this, [this, &s] { Commande([&] { Raz_Trajet_Outil(s); }); });
     connect(mnuRazLog, &QAction::triggered, this, [this, &s] { Commande([&] { s.Log.Efface_Log(); }); });
+    connect(mnuIsoEtendu, &QAction::triggered, this,
+            [this, &s](bool oui) { Commande([&] { s.Panel.Iso_Etendu = oui; }); });
     connect(mnuVersion, &QAction::triggered, this, &HALVEX_FRM::Afficher_A_Propos);
     connect(mnuOuvrirProjet, &QAction::triggered, this, &HALVEX_FRM::Ouvrir_Projet_Menu);
     connect(mnuSauverProjet, &QAction::triggered, this, &HALVEX_FRM::Sauver_Projet_Menu);
@@ -796,6 +801,7 @@ void HALVEX_FRM::Rafraichir() {
             curseur->setValue(valeur);
         }
     VisuColl->setChecked(s.Visu_Collision);
+    mnuIsoEtendu->setChecked(P.Iso_Etendu);
 
     Programme->setVisible(P.Programme_Visible);
     TreeViewTOOL->setVisible(!P.Programme_Visible);

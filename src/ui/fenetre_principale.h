@@ -139,6 +139,7 @@ class HALVEX_FRM : public QMainWindow {
     QAction* mnuColor = nullptr;
     QAction* mnuRAZPO = nullptr;
     QAction* mnuRazLog = nullptr;
+    QAction* mnuIsoEtendu = nullptr; // "ISO étendu": programs read as standard G-code
     QAction* mnuVersion = nullptr;
 
   protected:

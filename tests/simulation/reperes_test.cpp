@@ -239,9 +239,10 @@ TEST(Reperes, CollisionDansUnChangementDOutil) {
     Editeur_Texte ed("T2 M6\nG0 X0 Y0 Z300 A3=0 B3=0 C3=1\n");
     EXPECT_FALSE(Execute_Programme(b.s, ed));
     const auto& l = b.s.Log.Lignes();
-    ASSERT_GE(l.size(), 2u);
-    EXPECT_EQ(l[l.size() - 2], " Collision");
-    EXPECT_EQ(l.back(), "Arret simulation sur erreur chargement outil");
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[l.size() - 3], " Collision");
+    EXPECT_EQ(l[l.size() - 2], "Arret simulation sur erreur chargement outil");
+    EXPECT_EQ(l.back(), "Arrêt ligne 1 : collision");
     EXPECT_EQ(b.s.Log.Voyant_Visible(), 2);
     EXPECT_EQ(ed.Couleur(0), 255);
     EXPECT_TRUE(ed.Gras(0));
