@@ -902,8 +902,10 @@ void HALVEX_FRM::Sauver_Iso() {
         const auto chemin = CMDialog1.Sauver(QStringLiteral("Sauver Fichier ISO"), Texte_101);
         if (!chemin) return;
         nom_dialogue_ = *chemin;
-        if (!Ecrire_Fichier_Atomique(S(*chemin), editeur_->Octets())) {
-            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"), *chemin);
+        std::string raison;
+        if (!Ecrire_Fichier_Atomique(S(*chemin), editeur_->Octets(), &raison)) {
+            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
+                           *chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
             return;
         }
         s_->Fichier_Iso_Courant = S(*chemin);
@@ -976,8 +978,10 @@ void HALVEX_FRM::Sauver_Projet_Menu() {
         const auto chemin = CMDialog1.Sauver(QStringLiteral("Sauver Projet"), Texte_103);
         if (!chemin) return;
         nom_dialogue_ = *chemin;
-        if (!Sauver_Projet(*s_, S(*chemin)))
-            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"), *chemin);
+        std::string raison;
+        if (!Sauver_Projet(*s_, S(*chemin), &raison))
+            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
+                           *chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
     });
 }
 
