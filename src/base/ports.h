@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace halvex {
 
@@ -23,6 +24,12 @@ class Interface_Utilisateur {
     virtual void Dessiner_Chargement() { Redessiner(); }
     // Applies the light of the three light scroll bars (Panel.HScroll) to the view.
     virtual void Init_Lumiere() {}
+    // A question with the answers `choix`: the index of the one taken. Without a user to ask
+    // (headless), the first answer, which is the default.
+    virtual int Question(const std::string& /*titre*/, const std::string& /*texte*/,
+                         const std::vector<std::string>& /*choix*/) {
+        return 0;
+    }
 };
 
 // The program editor, seen as numbered lines. A line's text excludes its line end;
@@ -38,6 +45,9 @@ class Editeur_Programme {
     virtual void Colorer_Ligne(int i, int32_t couleur) = 0;
     // Weight of line i with its line end.
     virtual void Graisser_Ligne(int i, bool gras) = 0;
+    // The mark of a block the run did not simulate in full, set or taken off line i; its
+    // colour and weight are left as they are.
+    virtual void Marquer_Non_Simule(int i, bool marque) = 0;
     // Replaces the text of line i; its line end stays.
     virtual void Remplacer_Ligne(int i, const std::string& texte) = 0;
     // Replaces the whole text (a program file loaded); colours and weights are reset.

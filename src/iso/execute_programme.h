@@ -1,6 +1,7 @@
 // The program runner: walks the editor's text line by line, paints each line in the
-// colour of its block, changes tools, moves, sets the program origin, stops at the first
-// refused move (its line red and bold) or on request, and reports the run's timings.
+// colour of its block, changes tools, moves, sets the program origin, reports and marks
+// every block it does not simulate in full, stops at the first refused move (its line
+// red and bold) or on request, and closes the run with a summary line and its timings.
 #pragma once
 
 #include <functional>
@@ -11,8 +12,15 @@
 
 namespace halvex {
 
-// Runs the whole text of `Programme`: True when the end of the text was reached, False on
-// a refused move, a collision, a tool that cannot be loaded, or a stop request.
+// Runs the whole text of `Programme` in the reading chosen by Panel.Iso_Etendu (the block
+// parser's, or the extended one): True when the end of the text was reached, False on a
+// refused move, a collision, a tool that cannot be loaded, or a stop request. The modal
+// tool axis starts as that of Position_Courante (+Z when it has no length). A block not
+// simulated in full gets the log line " Bloc non simulé ligne N : " and its reasons, its
+// mark in the editor and a Bloc_Non_Simule event, and the run goes on. The last log line
+// is "Fin du programme : B blocs, M mouvements, K blocs non simulés", or "Arrêt ligne N :"
+// with the reason ("mouvement refusé", "collision", "erreur outil"), or "Arrêt demandé
+// ligne N".
 bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme);
 
 // Seconds since midnight, local time.

@@ -25,17 +25,16 @@ void Fichier_Inexistant(Simulateur& s, const std::string& fichier) {
 }
 
 std::string Repertoire_Choisi(const Simulateur& s) {
-    return Lire_Ini(s.Section_Machine, "Repertoire", s.Fichier_Ini);
-}
-
-// The axis of element 0, or Z when it has no length: the piece turns about it.
-Vecteur Axe_Rotation_Piece(const Simulateur& s) {
-    Vecteur v = s.Machine_Courante.Elements.empty() ? Vecteur{} : s.Machine_Courante.Elements[0].Vecteur_Axe;
-    if (Norme(v) == 0.0) v.Z = 1;
-    return v;
+    return Lire_Ini(s.Section_Choisie, "Repertoire", s.Fichier_Ini);
 }
 
 } // namespace
+
+Vecteur Axe_Rotation_Piece(const Definition_Machine& m) {
+    Vecteur v = m.Elements.empty() ? Vecteur{} : m.Elements[0].Vecteur_Axe;
+    if (Norme(v) == 0.0) v.Z = 1;
+    return v;
+}
 
 std::vector<std::string> Ouvrir_Choix_Machine(Simulateur& s) {
     s.Log.Efface_Log();
@@ -47,22 +46,27 @@ std::vector<std::string> Ouvrir_Choix_Machine(Simulateur& s) {
     s.Vue.PosY = 0;
     s.Fichier_Ini = Joindre_Chemin(s.Dossier_Programme, "Halvex.ini");
     auto liste = Init_Liste_Machine(s.Fichier_Ini);
+    // The chooser starts on the loaded machine, or on machine 1 before the first load.
     if (s.Fichier_Machine.empty()) {
-        s.Section_Machine = "Machine1";
-        s.Fichier_Machine = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Machine);
+        s.Section_Choisie = "Machine1";
+        s.Fichier_Choisi = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Choisie);
+    } else {
+        s.Section_Choisie = s.Section_Machine;
+        s.Fichier_Choisi = s.Fichier_Machine;
     }
     return liste;
 }
 
 void Clic_Choix_Machine(Simulateur& s, int ligne, Definition_Machine& Machine_Apercu) {
-    s.Section_Machine = "Machine" + std::to_string(ligne + 1);
-    s.Fichier_Machine = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Machine);
-    if (!Fichier_Existe(s.Fichier_Machine)) {
-        Fichier_Inexistant(s, s.Fichier_Machine);
+    // The click chooses; the loaded machine and its file stay until a load succeeds.
+    s.Section_Choisie = "Machine" + std::to_string(ligne + 1);
+    s.Fichier_Choisi = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Choisie);
+    if (!Fichier_Existe(s.Fichier_Choisi)) {
+        Fichier_Inexistant(s, s.Fichier_Choisi);
         return;
     }
     auto& v = s.Vue;
-    const std::string& f = s.Fichier_Machine;
+    const std::string& f = s.Fichier_Choisi;
     v.Xm_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Xm_base", f)));
     v.Ym_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Ym_base", f)));
     v.Zm_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Zm_base", f)));
@@ -70,20 +74,28 @@ void Clic_Choix_Machine(Simulateur& s, int ligne, Definition_Machine& Machine_Ap
     v.PosX_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosX_base", f)));
     v.PosY_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosY_base", f)));
     Vue_Sur_Base(v);
-    Apercu_Machine(s, Repertoire_Choisi(s), s.Fichier_Machine, Machine_Apercu);
+    Apercu_Machine(s, Repertoire_Choisi(s), s.Fichier_Choisi, Machine_Apercu);
 }
 
 bool Fermer_Choix_Machine(Simulateur& s) {
-    if (!Fichier_Existe(s.Fichier_Machine)) {
-        Fichier_Inexistant(s, s.Fichier_Machine);
+    if (!Fichier_Existe(s.Fichier_Choisi)) {
+        Fichier_Inexistant(s, s.Fichier_Choisi);
         return false;
     }
-    return Charger_Machine(s, Repertoire_Choisi(s), s.Fichier_Machine);
+    const std::string section = s.Section_Choisie;
+    if (!Charger_Machine(s, Repertoire_Choisi(s), s.Fichier_Choisi)) return false;
+    s.Section_Machine = section;
+    return true;
 }
 
 void Apercu_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier,
                     Definition_Machine& Machine) {
-    if (!Charger_Definition_Machine(Fichier, Machine, s.Vue, s.Grille_Sol, s.Piece.Couleur, s.Log)) return;
+    // The trial load reads the views, the grid and the piece colour into its own records:
+    // the loaded machine's settings stay as they are.
+    Etat_Vue vue;
+    Grille grille;
+    Couleur_RGB couleur;
+    if (!Charger_Definition_Machine(Fichier, Machine, vue, grille, couleur, s.Log)) return;
     s.Log.Ecrit_Log("Previsualisation machine " + Machine.Nom, Journal::Voyant_Neutre);
     const std::string dossier = Dossier_Machine(s.Dossier_Programme, Repertoire);
     for (auto& e : Machine.Elements) {
@@ -97,6 +109,21 @@ void Apercu_Machine(Simulateur& s, const std::string& Repertoire, const std::str
     }
 }
 
+bool Definition_Chargeable(Simulateur& s, const std::string& Fichier) {
+    Definition_Machine essai;
+    Etat_Vue vue;
+    Grille grille;
+    Couleur_RGB couleur;
+    if (!Charger_Definition_Machine(Fichier, essai, vue, grille, couleur, s.Log)) return false;
+    if (!Verifier_Cinematique(essai, Fichier, s.Log)) return false;
+    const auto slots = static_cast<std::size_t>(std::max<int32_t>(essai.Magasin.Maxi_axe, 0));
+    std::vector<Porte_Outil> portes(slots + 1);
+    std::vector<Outil> outils(slots + 1);
+    Arbre_Outils arbre;
+    return Charger_Portes_Outils(Fichier, portes, s.Log) && Charger_Outils(Fichier, outils, arbre, s.Log) &&
+           Lire_Comptes_Macro(Fichier, s.Log).has_value();
+}
+
 bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier) {
     if (!Fichier_Existe(Fichier)) {
         Fichier_Inexistant(s, Fichier);
@@ -104,20 +131,7 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     }
     // A definition the model or the kinematics cannot hold is refused before anything of the
     // loaded machine is touched.
-    {
-        Definition_Machine essai;
-        Etat_Vue vue;
-        Grille grille;
-        Couleur_RGB couleur;
-        if (!Charger_Definition_Machine(Fichier, essai, vue, grille, couleur, s.Log)) return false;
-        if (!Verifier_Cinematique(essai, Fichier, s.Log)) return false;
-        const auto slots = static_cast<std::size_t>(std::max<int32_t>(essai.Magasin.Maxi_axe, 0));
-        std::vector<Porte_Outil> portes(slots + 1);
-        std::vector<Outil> outils(slots + 1);
-        Arbre_Outils arbre;
-        if (!Charger_Portes_Outils(Fichier, portes, s.Log) || !Charger_Outils(Fichier, outils, arbre, s.Log))
-            return false;
-    }
+    if (!Definition_Chargeable(s, Fichier)) return false;
     for (int i = 1; i <= 5; ++i) {
         s.Panel.AxeDestination[static_cast<std::size_t>(i)] = "0";
         s.Panel.AxeMachine[static_cast<std::size_t>(i)] = "0";
@@ -127,13 +141,15 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     s.Log.Efface_Log();
     s.Ui->Reinitialiser_Vue();
     Init_Machine(s, Repertoire, Fichier);
+    s.Fichier_Machine = Fichier;
     s.Ui->Dessiner_Chargement();
-    Calcule_Placements(s);
+    // The piece turns about the new machine's element 0; the program origin in force (the
+    // origin boxes) stays the frame of the start move, for its travel check, its steps and
+    // its collision checks alike, and the move starts from where the tool tip stands.
+    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s.Machine_Courante);
+    Recaler_Position_Courante(s);
     Affiche_Position_Absolue(s);
     Synchronise_Position(s);
-    Position_Sur_Pointe(s);
-    s.Piece.Matrice = s.Machine_Courante.Elements[0].Matrice;
-    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s);
     s.Log.Eteindre_Voyants();
     s.Trajet_Outil.assign(1, Vecteur{});
     const auto& m = s.Machine_Courante;
@@ -145,6 +161,9 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     Position_Outil cible{Lire_Reel(d[1]), Lire_Reel(d[2]), Lire_Reel(d[3]),
                          Lire_Reel(d[4]), Lire_Reel(d[5]), Lire_Reel(d[6])};
     Deplacer_Outil(s, cible, s.Position_UVW, false);
+    // Loaded, but the collision check would find nothing to test: said, with the fault lamp.
+    const std::string collision = Controle_Collision_Impossible(s);
+    if (!collision.empty()) s.Log.Ecrit_Log(collision, Journal::Voyant_Defaut);
     return true;
 }
 
@@ -181,25 +200,92 @@ void Init_Machine(Simulateur& s, const std::string& Repertoire, const std::strin
     s.Machine_Chargee = true;
 }
 
-void Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine) {
+std::optional<double> Facteur_Unite_Piece(std::string_view nom) {
+    for (const auto& u : Unites_Piece)
+        if (nom == u.Nom) return u.Facteur;
+    return std::nullopt;
+}
+
+bool Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine,
+                   const std::string& Unite, bool Demander_Unite) {
     s.Log.Efface_Log();
-    Vider_Maillage(s.Piece.Maillage);
-    s.Piece.Nom = Lire_STL(Fichier, s.Piece.Maillage, true, s.Log, *s.Ui);
+    // Read aside: the piece loaded before stays until this one is known to be sound.
+    Maillage lu;
+    const Lecture_STL r = Lire_STL_Detail(Fichier, lu, true, s.Log, *s.Ui);
+    if (r.Absent || r.Erreur != 0 || lu.NbFacettes == 0) {
+        std::string raison;
+        if (r.Erreur != 0) {
+            raison = "erreur de lecture (Error #" + std::to_string(r.Erreur) + ")";
+        } else {
+            raison = r.Absent ? "fichier inexistant" : "aucune facette";
+            s.Ui->Boite_Message("Pièce refusée", (r.Absent ? "Fichier STL inexistant :\n"
+                                                           : "Aucune facette dans le fichier STL :\n") +
+                                                     Fichier);
+        }
+        s.Log.Ecrit_Log("Pièce refusée : " + raison + " : " + Fichier, Journal::Voyant_Defaut);
+        return false;
+    }
+    std::string unite = Facteur_Unite_Piece(Unite) ? Unite : "mm";
+    const Boite_Orientee brute = [&] {
+        Journal muet;
+        return Boite_Maillage(lu, muet);
+    }();
+    const auto& h = brute.Demi_Longueurs;
+    if (Demander_Unite && 2 * h[0] < 2 && 2 * h[1] < 2 && 2 * h[2] < 2) {
+        // STL holds no unit: a piece drawn in metres or inches would load tiny without a word.
+        std::vector<std::string> choix;
+        for (const auto& u : Unites_Piece)
+            choix.emplace_back(u.Nom);
+        const int k = s.Ui->Question("Unité de la pièce",
+                                     "La pièce mesure " + Texte_Milliers(2 * h[0]) + " × " +
+                                         Texte_Milliers(2 * h[1]) + " × " + Texte_Milliers(2 * h[2]) +
+                                         " : dans quelle unité le fichier est-il écrit ?\n" + Fichier,
+                                     choix);
+        if (k >= 0 && k < static_cast<int>(choix.size())) unite = choix[static_cast<std::size_t>(k)];
+    }
+    const double facteur = *Facteur_Unite_Piece(unite);
+    if (facteur != 1.0)
+        for (auto& p : lu.Sommets)
+            p = Vecteur{p.X * facteur, p.Y * facteur, p.Z * facteur};
+
+    s.Piece.Maillage = std::move(lu);
+    s.Piece.Maillage.Version = Nouvelle_Version_Maillage();
+    s.Piece.Nom = r.Nom;
     s.Piece.Type_axe = Axe_Piece;
     s.Piece.Origine = Origine;
     s.Piece.Valeur = Angle;
-    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s);
+    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s.Machine_Courante);
     Partitionner_Element(s.Piece, false, s.Log);
-    // The piece stands at the program origin from now on, for the very next move.
-    Calcule_Matrice_Piece(s.Piece);
     s.Piece_Chargee = true;
+    // The piece stands at the program origin from now on, for the very next move.
+    Appliquer_Origine(s);
+    s.Unite_Piece = unite;
+    const auto& d = s.Piece.Boite_Englobante.Demi_Longueurs;
+    s.Log.Ecrit_Log("Pièce : " + std::to_string(s.Piece.Maillage.NbFacettes) + " facettes, " +
+                        Texte_Milliers(2 * d[0]) + " × " + Texte_Milliers(2 * d[1]) + " × " +
+                        Texte_Milliers(2 * d[2]),
+                    Journal::Voyant_Neutre);
+    return true;
 }
 
-void Charger_Piece_Commande(Simulateur& s, const std::string& Fichier) {
-    s.Fichier_Piece = Fichier;
+bool Charger_Piece_Commande(Simulateur& s, const std::string& Fichier, const std::string& Unite) {
     const auto& o = s.Panel.AxeOrigine;
-    Charger_Piece(s, Fichier, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])});
+    const bool charge =
+        Charger_Piece(s, Fichier, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])},
+                      Unite.empty() ? "mm" : Unite, Unite.empty());
+    if (charge) s.Fichier_Piece = Fichier;
     s.Ui->Redessiner();
+    return charge;
+}
+
+std::string Controle_Collision_Impossible(const Simulateur& s) {
+    const auto& m = s.Machine_Courante;
+    if (!s.Machine_Chargee || m.Element_Collision < 0 ||
+        static_cast<std::size_t>(m.Element_Collision) >= m.Elements.size())
+        return {};
+    if (m.Elements[static_cast<std::size_t>(m.Element_Collision)].Maillage.NbFacettes > 0) return {};
+    return "Contrôle de collision impossible : l'élément " + std::to_string(m.Element_Collision) +
+           " n'a pas de maillage";
 }
 
 void Decharger_Piece(Simulateur& s) {
@@ -207,10 +293,11 @@ void Decharger_Piece(Simulateur& s) {
     Vider_Maillage(s.Piece.Maillage);
     s.Piece.Type_axe = 0;
     s.Piece.Nom.clear();
-    s.Piece.Valeur = 0;
-    s.Piece.Origine = Vecteur{};
     s.Piece.Boites.assign(1, Boite{});
     s.Piece_Chargee = false;
+    s.Unite_Piece = "mm";
+    // The program origin is the origin boxes', piece or not: it stays as they show it.
+    Appliquer_Origine(s);
     s.Ui->Redessiner();
 }
 
@@ -221,12 +308,17 @@ void Changer_Couleur_Piece(Simulateur& s, int32_t couleur) {
 
 void Changer_AxeOrigine(Simulateur& s, int i, const std::string& texte) {
     if (i < 1 || i > 4) return;
-    auto& o = s.Panel.AxeOrigine;
-    o[static_cast<std::size_t>(i)] = texte;
+    s.Panel.AxeOrigine[static_cast<std::size_t>(i)] = texte;
+    Appliquer_Origine(s);
+    s.Ui->Redessiner();
+}
+
+void Appliquer_Origine(Simulateur& s) {
+    const auto& o = s.Panel.AxeOrigine;
     s.Piece.Origine = Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])};
     s.Piece.Valeur = Lire_Reel(o[4]);
     Calcule_Matrice_Piece(s.Piece);
-    s.Ui->Redessiner();
+    if (s.Machine_Chargee) Recaler_Position_Courante(s);
 }
 
 void Fixer_Origine(Simulateur& s) {

@@ -128,6 +128,15 @@ void Editeur_Qt::Graisser_Ligne(int i, bool gras) {
     Appliquer_Format(i, f);
 }
 
+void Editeur_Qt::Marquer_Non_Simule(int i, bool marque) {
+    // Most lines have no mark and get none: no edit of the document for them.
+    if (i < 0 || i >= Nombre_Lignes() || marque == Non_Simule(i)) return;
+    QTextCharFormat f;
+    f.setUnderlineStyle(marque ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline);
+    f.setUnderlineColor(marque ? QColor(255, 128, 0) : QColor());
+    Appliquer_Format(i, f);
+}
+
 void Editeur_Qt::Remplacer_Ligne(int i, const std::string& texte) {
     if (i < 0 || i >= Nombre_Lignes()) return;
     const QTextCharFormat f = Format_Ligne(i);
@@ -150,6 +159,10 @@ int32_t Editeur_Qt::Couleur(int i) const {
 
 bool Editeur_Qt::Gras(int i) const {
     return Format_Ligne(i).fontWeight() >= QFont::Bold;
+}
+
+bool Editeur_Qt::Non_Simule(int i) const {
+    return Format_Ligne(i).underlineStyle() == QTextCharFormat::WaveUnderline;
 }
 
 } // namespace halvex

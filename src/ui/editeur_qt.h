@@ -26,6 +26,8 @@ class Editeur_Qt : public Editeur_Programme {
     std::string Fin_De_Ligne(int i) const override;
     void Colorer_Ligne(int i, int32_t couleur) override;
     void Graisser_Ligne(int i, bool gras) override;
+    // A wavy orange underline.
+    void Marquer_Non_Simule(int i, bool marque) override;
     void Remplacer_Ligne(int i, const std::string& texte) override;
     // Loads the text of a program file with its own line ends ("\r\n", "\n", "\r"): the
     // colours and weights go, and the undo history with them. A text that is not UTF-8
@@ -37,6 +39,7 @@ class Editeur_Qt : public Editeur_Programme {
     // character, or the line's own format when it is empty).
     int32_t Couleur(int i) const;
     bool Gras(int i) const;
+    bool Non_Simule(int i) const;
 
   private:
     QTextCursor Curseur_Ligne(int i) const;

@@ -230,6 +230,9 @@ void HALVEX_FRM::Creer_Menus() {
     options->addSeparator();
     mnuRAZPO = item(options, "mnuRAZPO", "&Raz Affichage parcours outil");
     mnuRazLog = item(options, "mnuRazLog", "&RAZ Log");
+    options->addSeparator();
+    mnuIsoEtendu = item(options, "mnuIsoEtendu", "ISO étendu");
+    mnuIsoEtendu->setCheckable(true);
 
     QMenu* apropos = menuBar()->addMenu(QStringLiteral("A propos"));
     mnuVersion = item(apropos, "mnuVersion", "Version");
@@ -581,6 +584,8 @@ void HALVEX_FRM::Brancher() {
             [this, &s](bool oui) { Commande([&] { s.Panel.Controle_Outil = oui; }); });
     connect(mnuRAZPO, &QAction::triggered, this, [this, &s] { Commande([&] { Raz_Trajet_Outil(s); }); });
     connect(mnuRazLog, &QAction::triggered, this, [this, &s] { Commande([&] { s.Log.Efface_Log(); }); });
+    connect(mnuIsoEtendu, &QAction::triggered, this,
+            [this, &s](bool oui) { Commande([&] { s.Panel.Iso_Etendu = oui; }); });
     connect(mnuVersion, &QAction::triggered, this, &HALVEX_FRM::Afficher_A_Propos);
     connect(mnuOuvrirProjet, &QAction::triggered, this, &HALVEX_FRM::Ouvrir_Projet_Menu);
     connect(mnuSauverProjet, &QAction::triggered, this, &HALVEX_FRM::Sauver_Projet_Menu);
@@ -802,6 +807,7 @@ void HALVEX_FRM::Rafraichir() {
         }
     VisuColl->setChecked(s.Visu_Collision);
     mnuControleOutil->setChecked(P.Controle_Outil);
+    mnuIsoEtendu->setChecked(P.Iso_Etendu);
 
     Programme->setVisible(P.Programme_Visible);
     TreeViewTOOL->setVisible(!P.Programme_Visible);
@@ -902,8 +908,10 @@ void HALVEX_FRM::Sauver_Iso() {
         const auto chemin = CMDialog1.Sauver(QStringLiteral("Sauver Fichier ISO"), Texte_101);
         if (!chemin) return;
         nom_dialogue_ = *chemin;
-        if (!Ecrire_Fichier_Atomique(S(*chemin), editeur_->Octets())) {
-            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"), *chemin);
+        std::string raison;
+        if (!Ecrire_Fichier_Atomique(S(*chemin), editeur_->Octets(), &raison)) {
+            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
+                           *chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
             return;
         }
         s_->Fichier_Iso_Courant = S(*chemin);
@@ -976,8 +984,10 @@ void HALVEX_FRM::Sauver_Projet_Menu() {
         const auto chemin = CMDialog1.Sauver(QStringLiteral("Sauver Projet"), Texte_103);
         if (!chemin) return;
         nom_dialogue_ = *chemin;
-        if (!Sauver_Projet(*s_, S(*chemin)))
-            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"), *chemin);
+        std::string raison;
+        if (!Sauver_Projet(*s_, S(*chemin), &raison))
+            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
+                           *chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
     });
 }
 
