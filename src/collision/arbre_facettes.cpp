@@ -1,16 +1,25 @@
-// Facet trees of partition boxes and their exact pairwise facet test.
+// Facet trees and the exact pairwise facet tests that descend two of them.
 //
 // A pair of facets is skipped only when their world bounding boxes are apart by more than
 // a margin within which Intersection_Triangle_Triangle may still answer True for facets
 // that do not touch: it takes facets whose planes are within 1/1000 (sine) of parallel as
 // coplanar once one crosses the other's plane, which admits a gap of up to 1/1000 of the
 // longer facet; rounding adds a little, covered by an absolute margin. Slivers, whose
-// plane is ill-defined, are never skipped.
+// plane is ill-defined, are never skipped by the collision element's check.
+//
+// Two trees are compared in the frame of the larger one: its node boxes as stored, the
+// other's mapped there once per node reached (the relative placement of two rigid
+// placements keeps distances). Facets are compared in machine coordinates, on the world
+// forms that the triangle test itself receives.
 #include "collision/arbre_facettes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
+#include "base/parallele.h"
 #include "geometry/fonction.h"
 #include "geometry/intersection.h"
 
@@ -23,6 +32,10 @@ constexpr double Tolerance_Parallele = Tolerance_Contact;
 // A facet is a sliver when its height is under this fraction of its longest edge.
 constexpr double Rapport_Mince = 1e-3;
 constexpr int Facettes_Par_Feuille = 4;
+// Bounds of the stores of world forms (slots; a tree with fewer places has one each).
+constexpr std::size_t Formes_Maxi = 4096, Boites_Maxi = 4096;
+// Placements whose rows are orthonormal within this are taken as rigid (Placement_Depuis).
+constexpr double Ecart_Rigide = 1e-9;
 
 double Diametre(const Facette& f, double& aire2) {
     const Vecteur e0 = Soustraire(f.Sommet2, f.Sommet1), e1 = Soustraire(f.Sommet3, f.Sommet1),
@@ -34,13 +47,24 @@ double Diametre(const Facette& f, double& aire2) {
     return std::sqrt(l2);
 }
 
-Vecteur Centre_Facette(const Facette& f) {
-    return {(f.Sommet1.X + f.Sommet2.X + f.Sommet3.X) / 3, (f.Sommet1.Y + f.Sommet2.Y + f.Sommet3.Y) / 3,
-            (f.Sommet1.Z + f.Sommet2.Z + f.Sommet3.Z) / 3};
+bool Mince(const Facette& f, double& diametre) {
+    double aire2 = 0.0;
+    diametre = Diametre(f, aire2);
+    const double l2 = diametre * diametre;
+    // height / longest edge = aire2^(1/2) / l2
+    return aire2 <= Rapport_Mince * Rapport_Mince * l2 * l2 || !std::isfinite(aire2);
 }
 
-double Composante(const Vecteur& v, int a) {
-    return a == 0 ? v.X : (a == 1 ? v.Y : v.Z);
+// Single precision bounds that hold the double value.
+float Vers_Bas(double x) {
+    float f = static_cast<float>(x);
+    if (static_cast<double>(f) > x) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+float Vers_Haut(double x) {
+    float f = static_cast<float>(x);
+    if (static_cast<double>(f) < x) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
 }
 
 // Centre (c[0..2]) and half extents (c[3..5]) of two boxes: do they come within `marge`?
@@ -64,6 +88,39 @@ void Boite_Facette(const Facette& f, double* b) {
     b[5] = (Mz - mz) / 2;
 }
 
+// Transforme_Point_3x3 for a point given as a facet's vertex, two coordinates at a time:
+// lanes hold (X, Y); each lane computes ((R0j x + R1j y) + R2j z) + tj as
+// Transforme_Point_3x3 does, so the values are the same to the last bit.
+struct Placeur {
+    using Paire = double __attribute__((vector_size(16)));
+    Paire c0, c1, c2, t;
+    double z0, z1, z2, tz;
+    explicit Placeur(const Placement_Rigide& P)
+        : c0{P.R[0][0], P.R[0][1]}, c1{P.R[1][0], P.R[1][1]}, c2{P.R[2][0], P.R[2][1]}, t{P.t.X, P.t.Y},
+          z0(P.R[0][2]), z1(P.R[1][2]), z2(P.R[2][2]), tz(P.t.Z) {}
+    Vecteur operator()(const Vecteur& p) const {
+        const Paire xy = ((c0 * p.X + c1 * p.Y) + c2 * p.Z) + t;
+        return Vecteur{xy[0], xy[1], ((z0 * p.X + z1 * p.Y) + z2 * p.Z) + tz};
+    }
+    Facette operator()(const Facette& f) const {
+        return {(*this)(f.Sommet1), (*this)(f.Sommet2), (*this)(f.Sommet3)};
+    }
+};
+
+std::size_t Taille_Store(std::size_t places, std::size_t maxi) {
+    std::size_t n = 1;
+    while (n < places && n < maxi)
+        n *= 2;
+    return n;
+}
+
+// A regular facet while the tree is built: the centre of its box (single precision) and
+// its number.
+struct Element_Tri {
+    float Centre[3];
+    uint32_t Numero;
+};
+
 } // namespace
 
 Placement_Rigide Placement_Depuis(const Matrice4& M) {
@@ -77,314 +134,397 @@ Placement_Rigide Placement_Depuis(const Matrice4& M) {
             ecart = std::max(ecart, std::fabs(d - (i == j ? 1.0 : 0.0)));
             frobenius += p.R[i][j] * p.R[i][j];
         }
-    p.Echelle = ecart < 1e-9 ? 1.0 + 1e-9 : std::sqrt(frobenius);
+    p.Echelle = ecart < Ecart_Rigide ? 1.0 + Ecart_Rigide : std::sqrt(frobenius);
     return p;
 }
 
-void Placer_Facettes(const Facette* source, std::size_t n, const Placement_Rigide& P, Facette* sortie) {
-    // Lanes hold (X, Y) of the result; each lane computes ((R0j x + R1j y) + R2j z) + tj as
-    // Transforme_Point_3x3 does, so the values are the same to the last bit.
-    using Paire = double __attribute__((vector_size(16)));
-    const Paire c0{P.R[0][0], P.R[0][1]}, c1{P.R[1][0], P.R[1][1]}, c2{P.R[2][0], P.R[2][1]}, t{P.t.X, P.t.Y};
-    const double z0 = P.R[0][2], z1 = P.R[1][2], z2 = P.R[2][2], tz = P.t.Z;
-    auto placer = [&](const Vecteur& p) {
-        const Paire xy = ((c0 * p.X + c1 * p.Y) + c2 * p.Z) + t;
-        return Vecteur{xy[0], xy[1], ((z0 * p.X + z1 * p.Y) + z2 * p.Z) + tz};
-    };
+std::size_t Placer_Facettes(const Maillage& m, const uint32_t* numeros, std::size_t n,
+                            const Placement_Rigide& P, Facette* sortie) {
+    const Placeur placer(P);
+    const std::size_t total = Facettes_Completes(m);
+    std::size_t ecrites = 0;
     for (std::size_t k = 0; k < n; ++k)
-        sortie[k] = {placer(source[k].Sommet1), placer(source[k].Sommet2), placer(source[k].Sommet3)};
+        if (numeros[k] < total) sortie[ecrites++] = placer(Facette_Maillage(m, numeros[k]));
+    return ecrites;
 }
+
+// ---- Building
 
 void Arbre_Facettes::Construire(const std::vector<Facette>& source, std::size_t nombre) {
     nombre = std::min(nombre, source.size());
-    noeuds_.clear();
-    facettes_.clear();
-    diametres_.clear();
-    std::vector<double> diametres(nombre);
-    std::vector<uint32_t> reguliers, minces;
+    propres_.resize(3 * nombre);
     for (std::size_t k = 0; k < nombre; ++k) {
-        double aire2 = 0.0;
-        diametres[k] = Diametre(source[k], aire2);
-        const double l2 = diametres[k] * diametres[k];
-        // height / longest edge = aire2^(1/2) / l2
-        if (aire2 <= Rapport_Mince * Rapport_Mince * l2 * l2 || !std::isfinite(aire2))
-            minces.push_back(static_cast<uint32_t>(k));
-        else
-            reguliers.push_back(static_cast<uint32_t>(k));
+        propres_[3 * k] = source[k].Sommet1;
+        propres_[3 * k + 1] = source[k].Sommet2;
+        propres_[3 * k + 2] = source[k].Sommet3;
     }
-    reguliers_ = reguliers.size();
-    if (!reguliers.empty()) {
-        noeuds_.reserve(2 * reguliers.size() / Facettes_Par_Feuille + 2);
-        Construire_Noeuds(reguliers, source, diametres);
-    }
-    facettes_.reserve(nombre);
-    diametres_.reserve(nombre);
-    for (uint32_t k : reguliers) {
-        facettes_.push_back(source[k]);
-        diametres_.push_back(diametres[k]);
-    }
-    for (uint32_t k : minces) {
-        facettes_.push_back(source[k]);
-        diametres_.push_back(diametres[k]);
-    }
-    for (int a = 0; a < 3; ++a) {
-        total_min_[a] = facettes_.empty() ? 0.0 : 1e300;
-        total_max_[a] = facettes_.empty() ? 0.0 : -1e300;
-    }
-    diametre_max_ = 0.0;
-    for (std::size_t k = 0; k < facettes_.size(); ++k) {
-        const Facette& f = facettes_[k];
-        for (const Vecteur* p : {&f.Sommet1, &f.Sommet2, &f.Sommet3})
-            for (int a = 0; a < 3; ++a) {
-                total_min_[a] = std::min(total_min_[a], Composante(*p, a));
-                total_max_[a] = std::max(total_max_[a], Composante(*p, a));
-            }
-        diametre_max_ = std::max(diametre_max_, diametres_[k]);
-    }
-    const double dx = total_max_[0] - total_min_[0], dy = total_max_[1] - total_min_[1],
-                 dz = total_max_[2] - total_min_[2];
-    rayon_boule_ = std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
-    monde_.assign(facettes_.size(), Facette{});
-    epoque_facette_.assign(facettes_.size(), 0);
-    boites_monde_.assign(6 * noeuds_.size(), 0.0);
-    epoque_noeud_.assign(noeuds_.size(), 0);
+    propres_.shrink_to_fit();
+    sommets_ = nullptr;
+    Batir(nombre, nullptr);
 }
 
-// Median splits along the widest spread of facet centres. Node 0 is the root; a node's
-// two children are allocated together. Splitting only permutes `ordre` inside the range
-// being split, so once done `ordre` is the tree order that the leaves' ranges index.
-void Arbre_Facettes::Construire_Noeuds(std::vector<uint32_t>& ordre, const std::vector<Facette>& source,
-                                       const std::vector<double>& diametres) {
+void Arbre_Facettes::Construire(const Maillage& m, const std::vector<Boite>* boites) {
+    std::vector<Vecteur>().swap(propres_);
+    sommets_ = m.Sommets.data();
+    Batir(Facettes_Completes(m), boites);
+}
+
+namespace {
+
+// Number of nodes of a tree of `n` items in leaves of at most `feuille` (the unused one
+// that Diviser adds aside).
+std::size_t Noeuds_Pour(std::size_t n, std::size_t feuille) {
+    if (n <= feuille) return 1;
+    return 1 + Noeuds_Pour(n / 2, feuille) + Noeuds_Pour(n - n / 2, feuille);
+}
+
+// The nodes of a tree over elements[debut, fin), appended to `noeuds`: the tree's root, an
+// unused node, then the two children of each parent allocated together (after their
+// parent), so that siblings share a cache line when the root sits at an even place. Median
+// splits along the widest spread of the elements' centres, leaves of at most `feuille`
+// elements. Node numbers are those of `noeuds`; Debut counts from `debut` (the range is
+// permuted into tree order). Boxes are left to the caller.
+template <class Noeuds>
+void Diviser(std::vector<Element_Tri>& elements, std::size_t debut, std::size_t fin, std::size_t feuille,
+             Noeuds& noeuds) {
     struct Tache {
-        int32_t noeud;
-        std::size_t debut, fin;
+        std::size_t noeud, debut, fin;
     };
-    noeuds_.emplace_back();
-    std::vector<Tache> taches{{0, 0, ordre.size()}};
+    std::vector<Tache> taches{{noeuds.size(), debut, fin}};
+    noeuds.emplace_back();
+    Arbre_Facettes::Noeud vide{};
+    for (int a = 0; a < 3; ++a) {
+        vide.Min[a] = std::numeric_limits<float>::infinity();
+        vide.Max[a] = -std::numeric_limits<float>::infinity();
+    }
+    vide.Feuille(0, 0);
+    noeuds.push_back(vide);
     while (!taches.empty()) {
         const Tache t = taches.back();
         taches.pop_back();
-        Noeud n{};
-        for (int a = 0; a < 3; ++a) {
-            n.Min[a] = 1e300;
-            n.Max[a] = -1e300;
-        }
-        double cmin[3] = {1e300, 1e300, 1e300}, cmax[3] = {-1e300, -1e300, -1e300};
-        n.Diametre = 0.0;
-        for (std::size_t i = t.debut; i < t.fin; ++i) {
-            const Facette& f = source[ordre[i]];
-            for (const Vecteur* p : {&f.Sommet1, &f.Sommet2, &f.Sommet3})
-                for (int a = 0; a < 3; ++a) {
-                    n.Min[a] = std::min(n.Min[a], Composante(*p, a));
-                    n.Max[a] = std::max(n.Max[a], Composante(*p, a));
-                }
-            const Vecteur c = Centre_Facette(f);
+        noeuds[t.noeud].Feuille(static_cast<int32_t>(t.debut - debut), static_cast<int32_t>(t.fin - t.debut));
+        if (t.fin - t.debut <= feuille) continue;
+        float cmin[3] = {elements[t.debut].Centre[0], elements[t.debut].Centre[1],
+                         elements[t.debut].Centre[2]};
+        float cmax[3] = {cmin[0], cmin[1], cmin[2]};
+        for (std::size_t i = t.debut + 1; i < t.fin; ++i)
             for (int a = 0; a < 3; ++a) {
-                cmin[a] = std::min(cmin[a], Composante(c, a));
-                cmax[a] = std::max(cmax[a], Composante(c, a));
+                cmin[a] = std::min(cmin[a], elements[i].Centre[a]);
+                cmax[a] = std::max(cmax[a], elements[i].Centre[a]);
             }
-            n.Diametre = std::max(n.Diametre, diametres[ordre[i]]);
-        }
-        n.Gauche = -1;
-        n.Debut = static_cast<int32_t>(t.debut);
-        n.Nombre = static_cast<int32_t>(t.fin - t.debut);
-        if (t.fin - t.debut > static_cast<std::size_t>(Facettes_Par_Feuille)) {
-            int axe = 0;
-            for (int a = 1; a < 3; ++a)
-                if (cmax[a] - cmin[a] > cmax[axe] - cmin[axe]) axe = a;
-            const std::size_t milieu = (t.debut + t.fin) / 2;
-            std::nth_element(ordre.begin() + static_cast<std::ptrdiff_t>(t.debut),
-                             ordre.begin() + static_cast<std::ptrdiff_t>(milieu),
-                             ordre.begin() + static_cast<std::ptrdiff_t>(t.fin), [&](uint32_t x, uint32_t y) {
-                                 return Composante(Centre_Facette(source[x]), axe) <
-                                        Composante(Centre_Facette(source[y]), axe);
-                             });
-            n.Gauche = static_cast<int32_t>(noeuds_.size());
-            noeuds_.emplace_back();
-            noeuds_.emplace_back();
-            taches.push_back({n.Gauche + 1, milieu, t.fin});
-            taches.push_back({n.Gauche, t.debut, milieu});
-        }
-        noeuds_[static_cast<std::size_t>(t.noeud)] = n;
+        int axe = 0;
+        for (int a = 1; a < 3; ++a)
+            if (cmax[a] - cmin[a] > cmax[axe] - cmin[axe]) axe = a;
+        const std::size_t milieu = t.debut + (t.fin - t.debut) / 2;
+        std::nth_element(
+            elements.begin() + static_cast<std::ptrdiff_t>(t.debut),
+            elements.begin() + static_cast<std::ptrdiff_t>(milieu),
+            elements.begin() + static_cast<std::ptrdiff_t>(t.fin),
+            [axe](const Element_Tri& x, const Element_Tri& y) { return x.Centre[axe] < y.Centre[axe]; });
+        const auto gauche = noeuds.size();
+        noeuds[t.noeud].Lien = static_cast<int32_t>(gauche);
+        noeuds.emplace_back();
+        noeuds.emplace_back();
+        taches.push_back({gauche + 1, milieu, t.fin});
+        taches.push_back({gauche, t.debut, milieu});
     }
 }
 
-void Arbre_Facettes::Oublier() {
-    std::fill(epoque_facette_.begin(), epoque_facette_.end(), 0u);
-    std::fill(epoque_noeud_.begin(), epoque_noeud_.end(), 0u);
-}
-
-const Facette& Arbre_Facettes::Monde(std::size_t k, const Placement_Rigide& P, uint32_t epoque) {
-    if (epoque_facette_[k] != epoque) {
-        const Facette& f = facettes_[k];
-        monde_[k] = {Transforme_Point_3x3(P.R, P.t, f.Sommet1), Transforme_Point_3x3(P.R, P.t, f.Sommet2),
-                     Transforme_Point_3x3(P.R, P.t, f.Sommet3)};
-        epoque_facette_[k] = epoque;
-    }
-    return monde_[k];
-}
-
-const double* Arbre_Facettes::Boite_Monde(int32_t i, const Placement_Rigide& P, uint32_t epoque) {
-    const std::size_t k = static_cast<std::size_t>(i);
-    double* b = boites_monde_.data() + 6 * k;
-    if (epoque_noeud_[k] != epoque) {
-        const Noeud& n = noeuds_[k];
-        const Vecteur c{(n.Min[0] + n.Max[0]) / 2, (n.Min[1] + n.Max[1]) / 2, (n.Min[2] + n.Max[2]) / 2};
-        const double h[3] = {(n.Max[0] - n.Min[0]) / 2, (n.Max[1] - n.Min[1]) / 2, (n.Max[2] - n.Min[2]) / 2};
-        const Vecteur w = Transforme_Point_3x3(P.R, P.t, c);
-        b[0] = w.X;
-        b[1] = w.Y;
-        b[2] = w.Z;
-        for (int j = 0; j < 3; ++j)
-            b[3 + j] =
-                std::fabs(P.R[0][j]) * h[0] + std::fabs(P.R[1][j]) * h[1] + std::fabs(P.R[2][j]) * h[2];
-        epoque_noeud_[k] = epoque;
-    }
-    return b;
-}
-
-// The facet pair test of two placed trees: world forms through the trees' caches, and,
-// when asked, the pair skipped when the facets' world boxes are apart by more than the
-// margin within which the triangle test may still answer True.
-struct Paires_Facettes {
-    Arbre_Facettes& p;
-    const Placement_Rigide& Pp;
-    Arbre_Facettes& e;
-    const Placement_Rigide& Pe;
-    uint32_t epoque_p, epoque_e; // check numbers of p's and e's world forms
-    double marge;
-
-    bool operator()(std::size_t a, std::size_t b, bool filtrer) const {
-        const Facette& fa = p.Monde(a, Pp, epoque_p);
-        const Facette& fb = e.Monde(b, Pe, epoque_e);
-        if (filtrer) {
-            double ba[6], bb[6];
-            Boite_Facette(fa, ba);
-            Boite_Facette(fb, bb);
-            const double m =
-                Tolerance_Parallele * (p.diametres_[a] * Pp.Echelle + e.diametres_[b] * Pe.Echelle) + marge;
-            if (!Proches(ba, bb, m)) return false;
+// The box and longest edge of facets (single precision, outwards).
+struct Borne_Facettes {
+    double Bas[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity()};
+    double Haut[3] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                      -std::numeric_limits<double>::infinity()};
+    double Diametre = 0.0;
+    void Ajouter(const Vecteur* p, double diametre) {
+        for (int v = 0; v < 3; ++v) {
+            Bas[0] = std::min(Bas[0], p[v].X), Haut[0] = std::max(Haut[0], p[v].X);
+            Bas[1] = std::min(Bas[1], p[v].Y), Haut[1] = std::max(Haut[1], p[v].Y);
+            Bas[2] = std::min(Bas[2], p[v].Z), Haut[2] = std::max(Haut[2], p[v].Z);
         }
-        return Intersection_Triangle_Triangle(fa, fb);
+        Diametre = std::max(Diametre, diametre);
     }
-
-    // Every facet of leaf na against every facet of leaf nb, each facet's world box made
-    // once for the pair of leaves.
-    bool Feuilles(const Arbre_Facettes::Noeud& na, const Arbre_Facettes::Noeud& nb) const {
-        const int n_a = na.Nombre, n_b = nb.Nombre;
-        if (n_a > Facettes_Par_Feuille || n_b > Facettes_Par_Feuille) { // not made by Construire_Noeuds
-            for (int32_t i = na.Debut; i < na.Debut + n_a; ++i)
-                for (int32_t j = nb.Debut; j < nb.Debut + n_b; ++j)
-                    if ((*this)(static_cast<std::size_t>(i), static_cast<std::size_t>(j), true)) return true;
-            return false;
+    void Ajouter(const Borne_Facettes& b) {
+        for (int a = 0; a < 3; ++a) {
+            Bas[a] = std::min(Bas[a], b.Bas[a]);
+            Haut[a] = std::max(Haut[a], b.Haut[a]);
         }
-        double boites_a[Facettes_Par_Feuille][6], boites_b[Facettes_Par_Feuille][6];
-        for (int i = 0; i < n_a; ++i)
-            Boite_Facette(p.Monde(static_cast<std::size_t>(na.Debut + i), Pp, epoque_p), boites_a[i]);
-        for (int j = 0; j < n_b; ++j)
-            Boite_Facette(e.Monde(static_cast<std::size_t>(nb.Debut + j), Pe, epoque_e), boites_b[j]);
-        for (int i = 0; i < n_a; ++i) {
-            const auto a = static_cast<std::size_t>(na.Debut + i);
-            for (int j = 0; j < n_b; ++j) {
-                const auto b = static_cast<std::size_t>(nb.Debut + j);
-                const double m =
-                    Tolerance_Parallele * (p.diametres_[a] * Pp.Echelle + e.diametres_[b] * Pe.Echelle) +
-                    marge;
-                if (Proches(boites_a[i], boites_b[j], m) &&
-                    Intersection_Triangle_Triangle(p.Monde(a, Pp, epoque_p), e.Monde(b, Pe, epoque_e)))
-                    return true;
-            }
-        }
-        return false;
+        Diametre = std::max(Diametre, b.Diametre);
     }
-
-    // The regular facets of both trees, by descending both.
-    bool Reguliers(std::vector<std::pair<int32_t, int32_t>>& pile) const {
-        if (p.reguliers_ == 0 || e.reguliers_ == 0) return false;
-        pile.clear();
-        pile.emplace_back(0, 0);
-        while (!pile.empty()) {
-            const auto [a, b] = pile.back();
-            pile.pop_back();
-            const Arbre_Facettes::Noeud& na = p.noeuds_[static_cast<std::size_t>(a)];
-            const Arbre_Facettes::Noeud& nb = e.noeuds_[static_cast<std::size_t>(b)];
-            const double* ba = p.Boite_Monde(a, Pp, epoque_p);
-            const double* bb = e.Boite_Monde(b, Pe, epoque_e);
-            const double m =
-                Tolerance_Parallele * (na.Diametre * Pp.Echelle + nb.Diametre * Pe.Echelle) + marge;
-            if (!Proches(ba, bb, m)) continue;
-            if (na.Gauche < 0 && nb.Gauche < 0) {
-                if (Feuilles(na, nb)) return true;
-                continue;
-            }
-            const bool ouvrir_a =
-                nb.Gauche < 0 || (na.Gauche >= 0 && ba[3] + ba[4] + ba[5] >= bb[3] + bb[4] + bb[5]);
-            if (ouvrir_a) {
-                pile.emplace_back(na.Gauche + 1, b);
-                pile.emplace_back(na.Gauche, b);
-            } else {
-                pile.emplace_back(a, nb.Gauche + 1);
-                pile.emplace_back(a, nb.Gauche);
-            }
+    void Poser(Arbre_Facettes::Noeud& n) const {
+        for (int a = 0; a < 3; ++a) {
+            n.Min[a] = Vers_Bas(Bas[a]);
+            n.Max[a] = Vers_Haut(Haut[a]);
         }
-        return false;
-    }
-
-    // Facet `k` of p (a sliver) against the regular facets of e that come near it, found
-    // down e's tree, then against e's slivers; pairs filtered by their boxes. With
-    // `inverse` the roles are swapped: k is a sliver of e, tested against p's tree (p's
-    // slivers are left out: they met e's slivers the other way).
-    bool Mince_Contre_Arbre(std::size_t k, bool inverse,
-                            std::vector<std::pair<int32_t, int32_t>>& pile) const {
-        Arbre_Facettes& source = inverse ? e : p;
-        Arbre_Facettes& cible = inverse ? p : e;
-        const Placement_Rigide& Ps = inverse ? Pe : Pp;
-        const Placement_Rigide& Pc = inverse ? Pp : Pe;
-        auto tester = [&](std::size_t j) { return inverse ? (*this)(j, k, true) : (*this)(k, j, true); };
-        double bf[6];
-        Boite_Facette(source.Monde(k, Ps, inverse ? epoque_e : epoque_p), bf);
-        const double d = source.diametres_[k] * Ps.Echelle;
-        if (cible.reguliers_ > 0) {
-            pile.clear();
-            pile.emplace_back(0, 0);
-            while (!pile.empty()) {
-                const int32_t n = pile.back().first;
-                pile.pop_back();
-                const Arbre_Facettes::Noeud& nn = cible.noeuds_[static_cast<std::size_t>(n)];
-                const double m = Tolerance_Parallele * (d + nn.Diametre * Pc.Echelle) + marge;
-                if (!Proches(bf, cible.Boite_Monde(n, Pc, inverse ? epoque_p : epoque_e), m)) continue;
-                if (nn.Gauche < 0) {
-                    for (int32_t j = nn.Debut; j < nn.Debut + nn.Nombre; ++j)
-                        if (tester(static_cast<std::size_t>(j))) return true;
-                    continue;
-                }
-                pile.emplace_back(nn.Gauche + 1, 0);
-                pile.emplace_back(nn.Gauche, 0);
-            }
-        }
-        if (!inverse)
-            for (std::size_t j = cible.reguliers_; j < cible.facettes_.size(); ++j)
-                if (tester(j)) return true;
-        return false;
+        n.Diametre = Vers_Haut(Diametre);
     }
 };
 
-bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facettes& e,
-                      const Placement_Rigide& Pe, uint32_t epoque, double marge,
-                      std::vector<std::pair<int32_t, int32_t>>& pile, bool reguliers, bool minces) {
-    const Paires_Facettes paire{p, Pp, e, Pe, epoque, epoque, marge};
-    if (reguliers && paire.Reguliers(pile)) return true;
-    if (!minces) return false;
-    // Slivers of the piece against every facet of the element, then the piece's regular
-    // facets against the element's slivers.
-    for (std::size_t i = p.reguliers_; i < p.facettes_.size(); ++i)
-        for (std::size_t j = 0; j < e.facettes_.size(); ++j)
-            if (paire(i, j, false)) return true;
-    if (e.reguliers_ < e.facettes_.size())
-        for (std::size_t i = 0; i < p.reguliers_; ++i)
-            for (std::size_t j = e.reguliers_; j < e.facettes_.size(); ++j)
-                if (paire(i, j, false)) return true;
-    return false;
+// Boxes of nodes[debut, fin), children after their parents: a leaf's from its facets, a
+// parent's from its children. `places` gives the number of the facet at each place of the
+// leaves.
+template <class Noeuds>
+void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tri* places,
+            const Vecteur* sommets) {
+    for (std::size_t i = fin; i-- > debut;) {
+        Arbre_Facettes::Noeud& n = noeuds[i];
+        if (n.Gauche() >= 0) {
+            const Arbre_Facettes::Noeud &g = noeuds[static_cast<std::size_t>(n.Gauche())],
+                                        &d = noeuds[static_cast<std::size_t>(n.Gauche()) + 1];
+            for (int a = 0; a < 3; ++a) {
+                n.Min[a] = std::min(g.Min[a], d.Min[a]);
+                n.Max[a] = std::max(g.Max[a], d.Max[a]);
+            }
+            n.Diametre = std::max(g.Diametre, d.Diametre);
+            continue;
+        }
+        if (n.Nombre() == 0) continue; // the unused node
+        Borne_Facettes b;
+        for (int32_t k = n.Debut(); k < n.Debut() + n.Nombre(); ++k) {
+            const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
+            double aire2 = 0.0;
+            b.Ajouter(p, Diametre({p[0], p[1], p[2]}, aire2));
+        }
+        b.Poser(n);
+    }
+}
+
+// One group while the tree is built.
+struct Groupe_A_Batir {
+    int32_t Boite = -1;
+    std::vector<uint32_t> Numeros;     // its facets, as listed
+    std::vector<Element_Tri> Elements; // its regular facets
+    std::vector<uint32_t> Minces;      // its slivers
+    Borne_Facettes Borne;              // every facet of the group
+    std::size_t Premier_Noeud = 0;     // where its nodes other than its root go
+    std::size_t Premiere_Place = 0;    // where its regular facets go
+    Arbre_Facettes::Noeud Racine{};
+};
+
+} // namespace
+
+void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites) {
+    noeuds_.clear();
+    facettes_.clear();
+    intervalles_.clear();
+    groupes_.clear();
+    groupe_de_boite_.clear();
+    const Vecteur* s = Sommets();
+
+    // The groups: each box's facets, then the facets no box lists.
+    std::vector<Groupe_A_Batir> a_batir;
+    if (boites) {
+        groupe_de_boite_.assign(boites->size(), -1);
+        std::vector<uint8_t> listee(nombre, 0);
+        for (std::size_t i = 0; i < boites->size(); ++i) {
+            const Boite& b = (*boites)[i];
+            const std::size_t nb =
+                std::min(static_cast<std::size_t>(std::max(b.NbFacettes, 0)), b.Facettes.size());
+            Groupe_A_Batir g;
+            g.Boite = static_cast<int32_t>(i);
+            for (std::size_t k = 0; k < nb; ++k)
+                if (b.Facettes[k] < nombre) {
+                    g.Numeros.push_back(b.Facettes[k]);
+                    listee[b.Facettes[k]] = 1;
+                }
+            if (!g.Numeros.empty()) a_batir.push_back(std::move(g));
+        }
+        Groupe_A_Batir orphelines;
+        for (std::size_t t = 0; t < nombre; ++t)
+            if (!listee[t]) orphelines.Numeros.push_back(static_cast<uint32_t>(t));
+        if (!orphelines.Numeros.empty()) a_batir.push_back(std::move(orphelines));
+    } else if (nombre > 0) {
+        a_batir.emplace_back();
+        a_batir.back().Numeros.resize(nombre);
+        for (std::size_t t = 0; t < nombre; ++t)
+            a_batir.back().Numeros[t] = static_cast<uint32_t>(t);
+    }
+
+    // Each group on the first free core: its facets sorted out (regular or sliver), then
+    // (once every group's count is known and the arrays made) its subtree built in place.
+    std::atomic<std::size_t> suivant{0};
+    const std::size_t parties =
+        std::min(Parties_Paralleles(nombre, 1 << 15), std::max<std::size_t>(a_batir.size(), 1));
+    auto pour_chaque_groupe = [&](auto&& travail) {
+        suivant = 0;
+        Executer_Parties(parties, [&](std::size_t) {
+            for (std::size_t g; (g = suivant++) < a_batir.size();)
+                travail(a_batir[g]);
+        });
+    };
+    pour_chaque_groupe([&](Groupe_A_Batir& g) {
+        g.Elements.reserve(g.Numeros.size());
+        for (uint32_t t : g.Numeros) {
+            const Vecteur* p = s + 3 * static_cast<std::size_t>(t);
+            double d = 0.0;
+            const bool mince = Mince({p[0], p[1], p[2]}, d);
+            g.Borne.Ajouter(p, d);
+            if (mince) {
+                g.Minces.push_back(t);
+                continue;
+            }
+            Element_Tri e{{}, t};
+            for (int a = 0; a < 3; ++a) {
+                const double x = a == 0 ? p[0].X : (a == 1 ? p[0].Y : p[0].Z);
+                const double y = a == 0 ? p[1].X : (a == 1 ? p[1].Y : p[1].Z);
+                const double z = a == 0 ? p[2].X : (a == 1 ? p[2].Y : p[2].Z);
+                e.Centre[a] = static_cast<float>((std::min({x, y, z}) + std::max({x, y, z})) / 2);
+            }
+            g.Elements.push_back(e);
+        }
+        std::vector<uint32_t>().swap(g.Numeros);
+    });
+
+    // Totals over every facet.
+    Borne_Facettes total;
+    for (const Groupe_A_Batir& g : a_batir)
+        total.Ajouter(g.Borne);
+    for (int a = 0; a < 3; ++a) {
+        total_min_[a] = nombre == 0 ? 0.0 : total.Bas[a];
+        total_max_[a] = nombre == 0 ? 0.0 : total.Haut[a];
+    }
+    diametre_max_ = total.Diametre;
+    const double dx = total_max_[0] - total_min_[0], dy = total_max_[1] - total_min_[1],
+                 dz = total_max_[2] - total_min_[2];
+    rayon_boule_ = std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
+    etendue_ = 0.0;
+    for (int a = 0; a < 3; ++a)
+        etendue_ += std::max(std::fabs(total_min_[a]), std::fabs(total_max_[a]));
+    if (!std::isfinite(etendue_)) etendue_ = std::numeric_limits<double>::max();
+
+    // The tree of the groups that have regular facets: median splits of their centres, one
+    // group per leaf; its leaves become the groups' roots. Groups are numbered in its order
+    // (those with slivers only after), so each of its nodes holds consecutive groups.
+    std::vector<Element_Tri> tete;
+    for (std::size_t g = 0; g < a_batir.size(); ++g) {
+        if (a_batir[g].Elements.empty()) continue;
+        Borne_Facettes b;
+        for (const Element_Tri& e : a_batir[g].Elements) {
+            const Vecteur* p = s + 3 * static_cast<std::size_t>(e.Numero);
+            b.Ajouter(p, 0.0);
+        }
+        tete.push_back(
+            {{static_cast<float>((b.Bas[0] + b.Haut[0]) / 2), static_cast<float>((b.Bas[1] + b.Haut[1]) / 2),
+              static_cast<float>((b.Bas[2] + b.Haut[2]) / 2)},
+             static_cast<uint32_t>(g)});
+    }
+    if (!tete.empty()) Diviser(tete, 0, tete.size(), 1, noeuds_);
+    const std::size_t haut = noeuds_.size(); // the tree of groups and the unused node
+    std::vector<std::size_t> ordre;          // groups in their numbering
+    for (const Element_Tri& e : tete)
+        ordre.push_back(e.Numero);
+    for (std::size_t g = 0; g < a_batir.size(); ++g)
+        if (a_batir[g].Elements.empty()) ordre.push_back(g);
+
+    // Room for every node and place, then each group's subtree: its root aside, its other
+    // nodes (pairs of siblings) in a range of its own starting at an even place.
+    std::size_t noeuds = haut, places = 0, minces = 0;
+    for (std::size_t g : ordre) {
+        Groupe_A_Batir& x = a_batir[g];
+        x.Premiere_Place = places;
+        places += x.Elements.size();
+        minces += x.Minces.size();
+        x.Premier_Noeud = noeuds;
+        if (!x.Elements.empty()) noeuds += Noeuds_Pour(x.Elements.size(), Facettes_Par_Feuille) - 1;
+    }
+    if (places + minces >= Places_Maxi) throw std::length_error("Arbre_Facettes : trop de facettes");
+    reguliers_ = places;
+    noeuds_.resize(noeuds);
+    facettes_.resize(places + minces);
+    pour_chaque_groupe([&](Groupe_A_Batir& g) {
+        if (g.Elements.empty()) return;
+        std::vector<Noeud> local;
+        local.reserve(Noeuds_Pour(g.Elements.size(), Facettes_Par_Feuille) + 1);
+        Diviser(g.Elements, 0, g.Elements.size(), Facettes_Par_Feuille, local);
+        Borner(local, 0, local.size(), g.Elements.data(), s);
+        // Local node k (k > 1) goes to Premier_Noeud + k - 2; the root is placed later.
+        const auto place = [&](int32_t k) { return static_cast<int32_t>(g.Premier_Noeud) + k - 2; };
+        for (std::size_t k = 0; k < local.size(); ++k) {
+            if (k == 1) continue;
+            Noeud n = local[k];
+            if (n.Gauche() >= 0)
+                n.Lien = place(n.Gauche());
+            else
+                n.Feuille(n.Debut() + static_cast<int32_t>(g.Premiere_Place), n.Nombre());
+            if (k == 0)
+                g.Racine = n;
+            else
+                noeuds_[static_cast<std::size_t>(place(static_cast<int32_t>(k)))] = n;
+        }
+        for (std::size_t k = 0; k < g.Elements.size(); ++k)
+            facettes_[g.Premiere_Place + k] = g.Elements[k].Numero;
+        std::vector<Element_Tri>().swap(g.Elements);
+    });
+
+    // The groups in order, their roots in the leaves of the tree of groups, their slivers.
+    groupes_.resize(ordre.size());
+    std::size_t place_mince = reguliers_;
+    for (std::size_t k = 0; k < ordre.size(); ++k) {
+        Groupe_A_Batir& x = a_batir[ordre[k]];
+        Groupe& g = groupes_[k];
+        g.Boite = x.Boite;
+        if (x.Boite >= 0) groupe_de_boite_[static_cast<std::size_t>(x.Boite)] = static_cast<int32_t>(k);
+        g.Debut_Minces = place_mince;
+        for (uint32_t t : x.Minces)
+            facettes_[place_mince++] = t;
+        g.Fin_Minces = place_mince;
+    }
+    // Each node of the tree of groups holds consecutive groups: a leaf its own, a parent
+    // its children's.
+    intervalles_.assign(haut, {0, 0});
+    for (std::size_t i = haut; i-- > 0;) {
+        if (i == 1) continue; // the unused node
+        Noeud& n = noeuds_[i];
+        if (n.Gauche() < 0) {
+            const int32_t g = n.Debut();
+            intervalles_[i] = {g, g + 1};
+            groupes_[static_cast<std::size_t>(g)].Racine = static_cast<int32_t>(i);
+            n = a_batir[ordre[static_cast<std::size_t>(g)]].Racine;
+            continue;
+        }
+        const auto gauche = static_cast<std::size_t>(n.Gauche());
+        intervalles_[i] = {intervalles_[gauche].first, intervalles_[gauche + 1].second};
+        const Noeud &g = noeuds_[gauche], &d = noeuds_[gauche + 1];
+        for (int a = 0; a < 3; ++a) {
+            n.Min[a] = std::min(g.Min[a], d.Min[a]);
+            n.Max[a] = std::max(g.Max[a], d.Max[a]);
+        }
+        n.Diametre = std::max(g.Diametre, d.Diametre);
+    }
+    std::vector<Forme_Monde>(Taille_Store(facettes_.size(), Formes_Maxi)).swap(formes_);
+    std::vector<Boite_Monde_Noeud>(Taille_Store(noeuds_.size(), Boites_Maxi)).swap(boites_monde_);
+}
+
+void Arbre_Facettes::Oublier() {
+    for (Forme_Monde& f : formes_)
+        f.Epoque = 0;
+    for (Boite_Monde_Noeud& b : boites_monde_)
+        b.Epoque = 0;
+}
+
+const Arbre_Facettes::Forme_Monde& Arbre_Facettes::Forme(std::size_t k, const Placement_Rigide& P,
+                                                         uint32_t epoque) {
+    Forme_Monde& f = formes_[k & (formes_.size() - 1)];
+    if (f.Place != k || f.Epoque != epoque) {
+        f.F = Placeur(P)(Source(facettes_[k]));
+        Boite_Facette(f.F, f.Boite);
+        f.Place = static_cast<uint32_t>(k);
+        f.Epoque = epoque;
+    }
+    return f;
+}
+
+const double* Arbre_Facettes::Boite_Monde(int32_t i, const Placement_Rigide& P, uint32_t epoque) {
+    Boite_Monde_Noeud& b = boites_monde_[static_cast<std::size_t>(i) & (boites_monde_.size() - 1)];
+    if (b.Noeud != i || b.Epoque != epoque) {
+        const Noeud& n = noeuds_[static_cast<std::size_t>(i)];
+        const double bas[3] = {n.Min[0], n.Min[1], n.Min[2]}, haut[3] = {n.Max[0], n.Max[1], n.Max[2]};
+        Boite_Alignee_Monde(bas, haut, P, b.B);
+        b.Noeud = i;
+        b.Epoque = epoque;
+    }
+    return b.B;
 }
 
 void Boite_Alignee_Monde(const double* min, const double* max, const Placement_Rigide& P, double* c) {
@@ -398,9 +538,250 @@ void Boite_Alignee_Monde(const double* min, const double* max, const Placement_R
         c[3 + j] = std::fabs(P.R[0][j]) * h[0] + std::fabs(P.R[1][j]) * h[1] + std::fabs(P.R[2][j]) * h[2];
 }
 
+// ---- Descents
+
+// Two trees compared in the frame of `a` (both placements rigid: b's boxes mapped by the
+// relative placement) or in machine coordinates (a's boxes placed too).
+struct Descente_Arbres {
+    Arbre_Facettes& a;
+    const Placement_Rigide& Pa;
+    uint32_t ea;
+    Arbre_Facettes& b;
+    const Placement_Rigide& Pb;
+    uint32_t eb;
+    double marge;
+    bool inverse; // the triangle test takes b's facet first
+    bool monde;
+    double M[3][3], AbsM[3][3], u[3]; // b's element coordinates into the frame
+    double marge_cadre;               // what the frame adds to the margin of a node pair
+
+    Descente_Arbres(Arbre_Facettes& a_, const Placement_Rigide& Pa_, uint32_t ea_, Arbre_Facettes& b_,
+                    const Placement_Rigide& Pb_, uint32_t eb_, double marge_, bool inverse_)
+        : a(a_), Pa(Pa_), ea(ea_), b(b_), Pb(Pb_), eb(eb_), marge(marge_), inverse(inverse_) {
+        monde = !(Pa.Echelle <= 1.0 + Ecart_Rigide && Pb.Echelle <= 1.0 + Ecart_Rigide);
+        const auto& Ra = Pa.R;
+        const auto& Rb = Pb.R;
+        if (monde) {
+            // World coordinate i of b's point q: sum over k of Rb[k][i] q_k, plus t.
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k)
+                    M[i][k] = Rb[k][i];
+            u[0] = Pb.t.X, u[1] = Pb.t.Y, u[2] = Pb.t.Z;
+            marge_cadre = 0.0;
+        } else {
+            // a's coordinate i of the world point w: rows of Ra, as Ra is orthonormal.
+            const double d[3] = {Pb.t.X - Pa.t.X, Pb.t.Y - Pa.t.Y, Pb.t.Z - Pa.t.Z};
+            for (int i = 0; i < 3; ++i) {
+                for (int k = 0; k < 3; ++k)
+                    M[i][k] = Ra[i][0] * Rb[k][0] + Ra[i][1] * Rb[k][1] + Ra[i][2] * Rb[k][2];
+                u[i] = Ra[i][0] * d[0] + Ra[i][1] * d[1] + Ra[i][2] * d[2];
+            }
+            // Rows orthonormal within 1e-9 stretch lengths by less than 1e-8 (a's own points
+            // too); the mapping's rounding is far below 1e-7 of the magnitudes.
+            const double t = std::fabs(Pa.t.X) + std::fabs(Pa.t.Y) + std::fabs(Pa.t.Z) + std::fabs(Pb.t.X) +
+                             std::fabs(Pb.t.Y) + std::fabs(Pb.t.Z);
+            marge_cadre = 1e-7 * (1.0 + a.etendue_ + b.etendue_ + t);
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                AbsM[i][k] = std::fabs(M[i][k]);
+    }
+
+    // Node n of b's box in the frame.
+    void Boite_B(const Arbre_Facettes::Noeud& n, double* c, double* h) const {
+        const double lc[3] = {(static_cast<double>(n.Min[0]) + n.Max[0]) / 2,
+                              (static_cast<double>(n.Min[1]) + n.Max[1]) / 2,
+                              (static_cast<double>(n.Min[2]) + n.Max[2]) / 2};
+        const double lh[3] = {(static_cast<double>(n.Max[0]) - n.Min[0]) / 2,
+                              (static_cast<double>(n.Max[1]) - n.Min[1]) / 2,
+                              (static_cast<double>(n.Max[2]) - n.Min[2]) / 2};
+        for (int i = 0; i < 3; ++i) {
+            c[i] = M[i][0] * lc[0] + M[i][1] * lc[1] + M[i][2] * lc[2] + u[i];
+            h[i] = AbsM[i][0] * lh[0] + AbsM[i][1] * lh[1] + AbsM[i][2] * lh[2];
+        }
+    }
+
+    // The margin of two facets below nodes of longest edges da and db, in machine coordinates.
+    double Marge_Facettes(double da, double db) const {
+        return Tolerance_Parallele * (da * Pa.Echelle + db * Pb.Echelle) + marge;
+    }
+
+    // Every facet of leaf na against every facet of leaf nb (their groups ranked `rang`).
+    bool Feuilles(const Arbre_Facettes::Noeud& na, const Arbre_Facettes::Noeud& nb, int32_t rang,
+                  Paires_Touchees& paires) {
+        const double m = Marge_Facettes(na.Diametre, nb.Diametre);
+        for (int32_t i = na.Debut(), fin_i = i + na.Nombre(); i < fin_i; ++i) {
+            const auto ka = static_cast<std::size_t>(i);
+            const Arbre_Facettes::Forme_Monde& fa = a.Forme(ka, Pa, ea);
+            for (int32_t j = nb.Debut(), fin_j = j + nb.Nombre(); j < fin_j; ++j) {
+                const auto kb = static_cast<std::size_t>(j);
+                const Arbre_Facettes::Forme_Monde& fb = b.Forme(kb, Pb, eb);
+                if (!Proches(fa.Boite, fb.Boite, m)) continue;
+                if (!(inverse ? Intersection_Triangle_Triangle(fb.F, fa.F)
+                              : Intersection_Triangle_Triangle(fa.F, fb.F)))
+                    continue;
+                if (inverse ? paires.Touche(kb, ka, rang) : paires.Touche(ka, kb, rang)) return true;
+            }
+        }
+        return false;
+    }
+
+    // The group of node n of tree t when known: its parent's (`groupe`, -1 above the
+    // groups), or its own when it is a group's root.
+    static int32_t Groupe(const Arbre_Facettes& t, int32_t groupe, int32_t n) {
+        if (groupe >= 0 || static_cast<std::size_t>(n) >= t.intervalles_.size()) return groupe;
+        const auto& iv = t.intervalles_[static_cast<std::size_t>(n)];
+        return iv.second - iv.first == 1 ? iv.first : -1;
+    }
+
+    // The smallest rank of a pair of groups below nodes na (group ga) and nb (group gb).
+    int32_t Rang(const Paires_Touchees& paires, int32_t na, int32_t ga, int32_t nb, int32_t gb) const {
+        if (ga >= 0 && gb >= 0) return inverse ? paires.Rang(gb, ga) : paires.Rang(ga, gb);
+        const auto ia =
+            ga >= 0 ? std::pair<int32_t, int32_t>{ga, ga + 1} : a.intervalles_[static_cast<std::size_t>(na)];
+        const auto ib =
+            gb >= 0 ? std::pair<int32_t, int32_t>{gb, gb + 1} : b.intervalles_[static_cast<std::size_t>(nb)];
+        return inverse ? paires.Rang_Min(ib.first, ib.second, ia.first, ia.second)
+                       : paires.Rang_Min(ia.first, ia.second, ib.first, ib.second);
+    }
+
+    // With Classe, pairs of nodes are taken only while their pair of groups may still rank
+    // below the receiver's Borne, the lower ranked child pair first.
+    template <bool Classe> bool Reguliers(Pile_Arbres& pile, Paires_Touchees& paires) {
+        if (a.noeuds_.empty() || b.noeuds_.empty()) return false;
+        pile.clear();
+        Paire_Noeuds racine{0, 0, {}, {}, -1, -1, 0};
+        Boite_B(b.noeuds_[0], racine.Centre, racine.Demi);
+        if constexpr (Classe) {
+            racine.Groupe_A = Groupe(a, -1, 0);
+            racine.Groupe_B = Groupe(b, -1, 0);
+            racine.Rang = Rang(paires, 0, racine.Groupe_A, 0, racine.Groupe_B);
+        }
+        pile.push_back(racine);
+        while (!pile.empty()) {
+            const Paire_Noeuds p = pile.back();
+            pile.pop_back();
+            if (Classe && p.Rang >= paires.Borne) continue;
+            const Arbre_Facettes::Noeud& na = a.noeuds_[static_cast<std::size_t>(p.A)];
+            const Arbre_Facettes::Noeud& nb = b.noeuds_[static_cast<std::size_t>(p.B)];
+            const double m = Marge_Facettes(na.Diametre, nb.Diametre) * (1.0 + 1e-8) + marge_cadre;
+            double taille_a;
+            if (monde) {
+                const double* w = a.Boite_Monde(p.A, Pa, ea);
+                if (!(std::fabs(w[0] - p.Centre[0]) <= w[3] + p.Demi[0] + m &&
+                      std::fabs(w[1] - p.Centre[1]) <= w[4] + p.Demi[1] + m &&
+                      std::fabs(w[2] - p.Centre[2]) <= w[5] + p.Demi[2] + m))
+                    continue;
+                taille_a = w[3] + w[4] + w[5];
+            } else {
+                bool loin = false;
+                for (int k = 0; k < 3 && !loin; ++k)
+                    loin = p.Centre[k] - p.Demi[k] - m > na.Max[k] || p.Centre[k] + p.Demi[k] + m < na.Min[k];
+                if (loin) continue;
+                taille_a = (static_cast<double>(na.Max[0]) - na.Min[0] + na.Max[1] - na.Min[1] + na.Max[2] -
+                            na.Min[2]) /
+                           2;
+            }
+            if (na.Lien < 0 && nb.Lien < 0) {
+                if (Feuilles(na, nb, p.Rang, paires)) return true;
+                continue;
+            }
+            const bool ouvrir_a =
+                nb.Lien < 0 || (na.Lien >= 0 && taille_a >= p.Demi[0] + p.Demi[1] + p.Demi[2]);
+            Paire_Noeuds q[2] = {p, p};
+            for (int c = 0; c < 2; ++c) {
+                if (ouvrir_a) {
+                    q[c].A = na.Lien + c;
+                } else {
+                    q[c].B = nb.Lien + c;
+                    Boite_B(b.noeuds_[static_cast<std::size_t>(q[c].B)], q[c].Centre, q[c].Demi);
+                }
+                if constexpr (Classe) {
+                    const int32_t ga = Groupe(a, p.Groupe_A, q[c].A), gb = Groupe(b, p.Groupe_B, q[c].B);
+                    if (ga != p.Groupe_A || gb != p.Groupe_B || ga < 0 || gb < 0)
+                        q[c].Rang = Rang(paires, q[c].A, ga, q[c].B, gb);
+                    q[c].Groupe_A = ga;
+                    q[c].Groupe_B = gb;
+                }
+            }
+            // The second pushed is taken first.
+            const int premier = Classe && q[1].Rang < q[0].Rang ? 1 : 0;
+            for (const Paire_Noeuds& x : {q[1 - premier], q[premier]})
+                if (!Classe || x.Rang < paires.Borne) pile.push_back(x);
+        }
+        return false;
+    }
+};
+
+bool Descendre_Reguliers(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoque_a, Arbre_Facettes& b,
+                         const Placement_Rigide& Pb, uint32_t epoque_b, double marge, Pile_Arbres& pile,
+                         Paires_Touchees& paires) {
+    if (a.reguliers_ == 0 || b.reguliers_ == 0) return false;
+    // The frame of the tree with more nodes: fewer boxes to map.
+    const bool inverse = b.noeuds_.size() > a.noeuds_.size();
+    Descente_Arbres d(inverse ? b : a, inverse ? Pb : Pa, inverse ? epoque_b : epoque_a, inverse ? a : b,
+                      inverse ? Pa : Pb, inverse ? epoque_a : epoque_b, marge, inverse);
+    return paires.Classe ? d.Reguliers<true>(pile, paires) : d.Reguliers<false>(pile, paires);
+}
+
+// The slivers of one tree against the facets of the other that come near them.
+struct Contact_Facettes {
+    Arbre_Facettes& a;
+    const Placement_Rigide& Pa;
+    uint32_t ea;
+    Arbre_Facettes& b;
+    const Placement_Rigide& Pb;
+    uint32_t eb;
+    double marge;
+
+    // Facet k of `source` (a sliver) against the regular facets of `cible` whose boxes come
+    // near it, found down cible's tree, then (when `minces_aussi`) against cible's slivers;
+    // the triangle test takes a's facet first.
+    bool Mince_Contre_Arbre(bool de_a, std::size_t k, bool minces_aussi, Pile_Arbres& pile) {
+        Arbre_Facettes& source = de_a ? a : b;
+        Arbre_Facettes& cible = de_a ? b : a;
+        const Placement_Rigide& Ps = de_a ? Pa : Pb;
+        const Placement_Rigide& Pc = de_a ? Pb : Pa;
+        const uint32_t es = de_a ? ea : eb, ec = de_a ? eb : ea;
+        // The sliver's world form, kept aside: the other tree's forms come and go.
+        const Arbre_Facettes::Forme_Monde f = source.Forme(k, Ps, es);
+        double aire2 = 0.0;
+        const double d = Diametre(source.Source(source.facettes_[k]), aire2) * Ps.Echelle;
+        // A pair with a sliver counts only within the margin of the two facets' own edges.
+        auto tester = [&](std::size_t j) {
+            const Arbre_Facettes::Forme_Monde& g = cible.Forme(j, Pc, ec);
+            double aj = 0.0;
+            const double dj = Diametre(cible.Source(cible.facettes_[j]), aj);
+            if (!Proches(f.Boite, g.Boite, Tolerance_Parallele * (d + dj * Pc.Echelle) + marge)) return false;
+            return de_a ? Intersection_Triangle_Triangle(f.F, g.F) : Intersection_Triangle_Triangle(g.F, f.F);
+        };
+        if (cible.reguliers_ > 0) {
+            pile.clear();
+            pile.push_back({0, 0, {}, {}, -1, -1, 0});
+            while (!pile.empty()) {
+                const int32_t n = pile.back().A;
+                pile.pop_back();
+                const Arbre_Facettes::Noeud& nn = cible.noeuds_[static_cast<std::size_t>(n)];
+                const double m = Tolerance_Parallele * (d + nn.Diametre * Pc.Echelle) + marge;
+                if (!Proches(f.Boite, cible.Boite_Monde(n, Pc, ec), m)) continue;
+                if (nn.Lien < 0) {
+                    for (int32_t j = nn.Debut(); j < nn.Debut() + nn.Nombre(); ++j)
+                        if (tester(static_cast<std::size_t>(j))) return true;
+                    continue;
+                }
+                pile.push_back({nn.Lien + 1, 0, {}, {}, -1, -1, 0});
+                pile.push_back({nn.Lien, 0, {}, {}, -1, -1, 0});
+            }
+        }
+        if (minces_aussi)
+            for (std::size_t j = cible.reguliers_; j < cible.facettes_.size(); ++j)
+                if (tester(j)) return true;
+        return false;
+    }
+};
+
 bool Contact_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoque_a, Arbre_Facettes& b,
-                    const Placement_Rigide& Pb, uint32_t epoque_b, double marge,
-                    std::vector<std::pair<int32_t, int32_t>>& pile) {
+                    const Placement_Rigide& Pb, uint32_t epoque_b, double marge, Pile_Arbres& pile) {
     if (a.facettes_.empty() || b.facettes_.empty()) return false;
     double ba[6], bb[6];
     Boite_Alignee_Monde(a.total_min_, a.total_max_, Pa, ba);
@@ -408,12 +789,19 @@ bool Contact_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoq
     const double m =
         Tolerance_Parallele * (a.diametre_max_ * Pa.Echelle + b.diametre_max_ * Pb.Echelle) + marge;
     if (!Proches(ba, bb, m)) return false;
-    const Paires_Facettes paire{a, Pa, b, Pb, epoque_a, epoque_b, marge};
-    if (paire.Reguliers(pile)) return true;
+    struct Premiere final : Paires_Touchees {
+        bool Touche(std::size_t, std::size_t, int32_t) override { return true; }
+        int32_t Rang(int32_t, int32_t) const override { return 0; }
+        int32_t Rang_Min(int32_t, int32_t, int32_t, int32_t) const override { return 0; }
+    } premiere;
+    if (Descendre_Reguliers(a, Pa, epoque_a, b, Pb, epoque_b, marge, pile, premiere)) return true;
+    Contact_Facettes c{a, Pa, epoque_a, b, Pb, epoque_b, marge};
+    // a's slivers against all of b; b's slivers against a's regular facets (they met a's
+    // slivers the other way).
     for (std::size_t k = a.reguliers_; k < a.facettes_.size(); ++k)
-        if (paire.Mince_Contre_Arbre(k, false, pile)) return true;
+        if (c.Mince_Contre_Arbre(true, k, true, pile)) return true;
     for (std::size_t k = b.reguliers_; k < b.facettes_.size(); ++k)
-        if (paire.Mince_Contre_Arbre(k, true, pile)) return true;
+        if (c.Mince_Contre_Arbre(false, k, false, pile)) return true;
     return false;
 }
 

@@ -30,45 +30,23 @@ uint64_t Partition_Acceleree::Empreinte(const Element_Machine& element) const {
 }
 
 void Partition_Acceleree::Mettre_A_Jour(const Element_Machine& element) {
-    const uint64_t empreinte = Empreinte(element);
-    if (construite_ && version_ == element.Maillage.Version && empreinte_ == empreinte) return;
-    arbres_.resize(element.Boites.size());
-    for (std::size_t i = 0; i < element.Boites.size(); ++i) {
-        const Boite& b = element.Boites[i];
-        arbres_[i].Construire(b.Facettes, b.NbFacettes > 0 ? static_cast<std::size_t>(b.NbFacettes) : 0);
-    }
-    // The whole mesh's facets, and whether every box holds a subsequence of them.
     const Maillage& m = element.Maillage;
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(m.NbSommets, 0)), m.Sommets.size()) / 3;
-    std::vector<Facette> facettes(n);
-    for (std::size_t t = 0; t < n; ++t)
-        facettes[t] = {m.Sommets[3 * t], m.Sommets[3 * t + 1], m.Sommets[3 * t + 2]};
-    global_fiable_ = true;
-    for (const Boite& b : element.Boites) {
-        const std::size_t nb =
-            b.NbFacettes > 0 ? std::min(static_cast<std::size_t>(b.NbFacettes), b.Facettes.size()) : 0;
-        std::size_t t = 0;
-        for (std::size_t k = 0; k < nb && global_fiable_; ++k, ++t) {
-            while (t < n && std::memcmp(&facettes[t], &b.Facettes[k], sizeof(Facette)) != 0)
-                ++t;
-            global_fiable_ = t < n;
-        }
-    }
-    global_.Construire(facettes, global_fiable_ ? n : 0);
+    const uint64_t empreinte = Empreinte(element);
+    if (construite_ && version_ == m.Version && sommets_ == m.Sommets.data() && nb_sommets_ == m.NbSommets &&
+        empreinte_ == empreinte)
+        return;
+    arbre_.Construire(m, &element.Boites);
     construite_ = true;
     ++generation_;
-    version_ = element.Maillage.Version;
+    version_ = m.Version;
+    sommets_ = m.Sommets.data();
+    nb_sommets_ = m.NbSommets;
     empreinte_ = empreinte;
 }
 
-void Partition_Acceleree::Oublier() {
-    for (auto& a : arbres_)
-        a.Oublier();
-    global_.Oublier();
-}
-
-void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, const Matrice4& M,
-                           const Placement_Rigide& P, uint64_t generation, std::vector<Facette>& affichage) {
+void Listes_Monde::Montrer(const Maillage& m, const std::vector<Boite>& boites, std::size_t i,
+                           const Matrice4& M, const Placement_Rigide& P, uint64_t generation,
+                           std::vector<Facette>& affichage) {
     // Take back the list on display while it is still the one handed over.
     if (affichee_ >= 0) {
         Liste& l = listes_[static_cast<std::size_t>(affichee_)];
@@ -85,7 +63,7 @@ void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, cons
         const std::size_t n =
             std::min(static_cast<std::size_t>(std::max(b.NbFacettes, 0)), b.Facettes.size());
         l.Facettes.resize(n);
-        Placer_Facettes(b.Facettes.data(), n, P, l.Facettes.data());
+        l.Facettes.resize(Placer_Facettes(m, b.Facettes.data(), n, P, l.Facettes.data()));
         l.Valide = true;
         l.Generation = generation;
         l.Matrice = M;
@@ -99,11 +77,7 @@ void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, cons
 void Arbre_Maillage::Mettre_A_Jour(const Maillage& m) {
     if (construit_ && version_ == m.Version && donnees_ == m.Sommets.data() && sommets_ == m.NbSommets)
         return;
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(m.NbSommets, 0)), m.Sommets.size()) / 3;
-    std::vector<Facette> facettes(n);
-    for (std::size_t t = 0; t < n; ++t)
-        facettes[t] = {m.Sommets[3 * t], m.Sommets[3 * t + 1], m.Sommets[3 * t + 2]};
-    Arbre.Construire(facettes, n);
+    Arbre.Construire(m);
     construit_ = true;
     version_ = m.Version;
     donnees_ = m.Sommets.data();

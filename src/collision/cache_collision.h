@@ -1,5 +1,5 @@
-// Acceleration data of the two partitions that the collision check descends (a facet tree
-// per box holding facets) and the check's scratch storage. Owned by the simulator.
+// Acceleration data of the two partitions that the collision check descends (the facet tree
+// of each mesh, marked with its boxes) and the check's scratch storage. Owned by the simulator.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +12,18 @@
 
 namespace halvex {
 
-// The facet trees of one element's partition. Kept up to date lazily: the collision check
-// calls Mettre_A_Jour, which rebuilds them when the mesh's Version, the list Boites (its
-// storage or size) or a box's facet list (its storage or count) changed since they were
-// built. A partition must therefore change only through Partitionner_Element or a new
-// mesh Version, never by editing a box's facets in place.
+// The facet tree of a partitioned element's whole mesh, grouped by the boxes of the
+// partition that hold facets (Arbre_Facettes). Kept up to date lazily: Mettre_A_Jour
+// rebuilds it when the mesh's Version or storage, the list Boites (its storage or size) or
+// a box's facet list (its storage, size or count) changed since it was built. A partition
+// must therefore change only through Partitionner_Element or a new mesh Version, never by
+// editing a box's facets in place.
 class Partition_Acceleree {
   public:
     void Mettre_A_Jour(const Element_Machine& element);
-    // The tree of box i; nullptr when the box holds no facets.
-    Arbre_Facettes* Arbre(std::size_t i) {
-        return i < arbres_.size() && arbres_[i].Nombre_Facettes() > 0 ? &arbres_[i] : nullptr;
-    }
-    std::size_t Nombre_Boites() const { return arbres_.size(); }
-    void Oublier();
-    // The tree of the whole mesh, when every box's facets are facets of the mesh in mesh
-    // order (as Partitionner_Element makes them); nullptr otherwise.
-    Arbre_Facettes* Global() { return global_fiable_ ? &global_ : nullptr; }
+    // The tree of the whole mesh; nullptr before the first Mettre_A_Jour.
+    Arbre_Facettes* Global() { return construite_ ? &arbre_ : nullptr; }
+    void Oublier() { arbre_.Oublier(); }
     // Changes at every rebuild.
     uint64_t Generation() const { return generation_; }
 
@@ -37,10 +32,10 @@ class Partition_Acceleree {
     bool construite_ = false;
     uint64_t generation_ = 0;
     uint64_t version_ = 0;
+    const void* sommets_ = nullptr;
+    int32_t nb_sommets_ = 0;
     uint64_t empreinte_ = 0;
-    std::vector<Arbre_Facettes> arbres_;
-    Arbre_Facettes global_;
-    bool global_fiable_ = false;
+    Arbre_Facettes arbre_;
 };
 
 // The world facet lists of the boxes of one partition, one per box, each computed under
@@ -51,8 +46,9 @@ class Partition_Acceleree {
 // size) is not taken back, and that box's list is computed again when needed.
 class Listes_Monde {
   public:
-    // Makes `affichage` hold the facets of box i of `boites` placed by (M, P).
-    void Montrer(const std::vector<Boite>& boites, std::size_t i, const Matrice4& M,
+    // Makes `affichage` hold the facets of box i of `boites` (numbers in the mesh `m`)
+    // placed by (M, P).
+    void Montrer(const Maillage& m, const std::vector<Boite>& boites, std::size_t i, const Matrice4& M,
                  const Placement_Rigide& P, uint64_t generation, std::vector<Facette>& affichage);
 
   private:
@@ -68,8 +64,8 @@ class Listes_Monde {
     std::size_t taille_ = 0;
 };
 
-// The facet tree of a whole mesh (element coordinates), rebuilt when the mesh changes (a
-// new Version, or other storage or count of vertices).
+// The facet tree of a whole mesh (element coordinates, read in place), rebuilt when the
+// mesh changes (a new Version, or other storage or count of vertices).
 class Arbre_Maillage {
   public:
     void Mettre_A_Jour(const Maillage& m);
@@ -199,13 +195,20 @@ struct Cache_Collision {
     uint64_t Generation_Preparee = 0;
     // Number of the check in progress: world forms computed under it are current.
     uint32_t Epoque = 0;
-    // The check number under which the tool and the extra bodies use the piece's world
-    // forms: kept while the piece keeps its placement (0: none yet).
+    // The check number under which the piece's world forms are computed: kept while the
+    // piece keeps its placement (0: none yet).
     uint32_t Epoque_Piece = 0;
     Matrice4 Matrice_Piece{};
     // World centres of every box of the two partitions, for one check.
     std::vector<Vecteur> Centres_Piece, Centres_Element;
-    std::vector<std::pair<int32_t, int32_t>> Pile;
+    // The leaf pairs the descent of the two partitions tests, in descent order (piece box,
+    // element box); the same as pairs of groups of the two trees, and the rank of each pair
+    // of groups (piece group times the element's groups plus element group; -1: none);
+    // the world forms of a leaf's facets: scratch of one check.
+    std::vector<std::pair<int32_t, int32_t>> Paires_Feuilles, Paires_Groupes;
+    std::vector<int32_t> Rangs_Groupes;
+    std::vector<Facette> Monde_Piece, Monde_Element;
+    Pile_Arbres Pile;
     Listes_Monde Listes_Piece, Listes_Element;
     // Starts a new check number (forgetting every world form when the numbers wrap).
     uint32_t Nouvelle_Epoque();

@@ -3,7 +3,8 @@
 // The descent's outcome is the one of the literal walk (every overlapping pair recorded
 // for the display, every facet of two overlapping leaves tested against every other),
 // computed with less work: world box centres once per check, the box/box test prepared
-// once for the two placements' axes, facet pairs through per-box facet trees, and the
+// once for the two placements' axes, the leaf pairs' facets compared in one descent of the
+// two meshes' facet trees (whose nodes know which leaves their facets belong to), and the
 // display results (last overlapping pair, facet lists of the last leaf pair tested)
 // worked out once at the end instead of at every step.
 #include "collision/controle_collision.h"
@@ -93,33 +94,168 @@ Boite_Orientee Boite_Vers_Monde(const Boite_Orientee& volume, const Matrice3& R,
     return w;
 }
 
-bool Collision_Boites(Contexte_Collision& c, int iP, int iE) {
+namespace {
+
+// The leaf pairs the literal walk tests facet against facet, appended in its order: pairs
+// of overlapping boxes that both hold facets and are not both divided, below pairs of
+// overlapping divided boxes.
+void Collecter_Feuilles(Contexte_Collision& c, int iP, int iE) {
     const auto& bp = *c.Boites_Piece;
     const auto& be = *c.Boites_Element;
-    if (iP < 0 || iE < 0) return false;
+    if (iP < 0 || iE < 0) return;
     for (int i = iP; i <= Dernier(bp, iP); ++i)
         for (int j = iE; j <= Dernier(be, iE); ++j) {
             const bool ouvrir = Divisee(bp, i) && Divisee(be, j);
             const bool tester = !ouvrir && A_Des_Facettes(bp, i) && A_Des_Facettes(be, j);
             if (!ouvrir && !tester) continue; // would only be recorded for the display
             if (!Recouvrement(c, i, j)) continue;
-            if (ouvrir) {
-                if (Collision_Boites(c, Premier_Enfant(bp, i), Premier_Enfant(be, j))) return true;
-                continue;
-            }
-            if (Collision_Facettes(c, i, j)) return true;
+            if (ouvrir)
+                Collecter_Feuilles(c, Premier_Enfant(bp, i), Premier_Enfant(be, j));
+            else
+                c.Cache->Paires_Feuilles.emplace_back(i, j);
         }
+}
+
+// The first of the leaf pairs paires[0..n) whose facets meet: its index, n when none do.
+// The regular facets of both meshes are compared in one descent of the two whole-mesh
+// trees, whose groups are the leaf boxes: a pair of facets that meet is credited to the
+// pair of leaves whose groups they were met in, and only pairs of nodes whose groups may
+// still make a pair ranked before the first one found are opened. Then the pairs with a
+// sliver, leaf pair by leaf pair, before that one.
+class Rang_Feuilles final : public Paires_Touchees {
+  public:
+    Rang_Feuilles(Arbre_Facettes& p, Arbre_Facettes& e, const std::pair<int32_t, int32_t>* paires,
+                  std::size_t n, Cache_Collision& cache)
+        : groupes_e_(static_cast<int32_t>(e.Nombre_Groupes())), rangs_(cache.Rangs_Groupes),
+          groupes_(cache.Paires_Groupes) {
+        Classe = true;
+        Borne = static_cast<int32_t>(n);
+        const std::size_t taille = p.Nombre_Groupes() * e.Nombre_Groupes();
+        if (rangs_.size() != taille) rangs_.assign(taille, Aucun);
+        groupes_.clear();
+        for (std::size_t k = 0; k < n; ++k) {
+            const int32_t gp = p.Groupe_De_Boite(static_cast<std::size_t>(paires[k].first));
+            const int32_t ge = e.Groupe_De_Boite(static_cast<std::size_t>(paires[k].second));
+            groupes_.emplace_back(gp, ge);
+            if (gp >= 0 && ge >= 0 && rangs_[Case(gp, ge)] == Aucun)
+                rangs_[Case(gp, ge)] = static_cast<int32_t>(k);
+        }
+    }
+    // The table of ranks is left as found: no pair ranked.
+    ~Rang_Feuilles() {
+        for (const auto& [gp, ge] : groupes_)
+            if (gp >= 0 && ge >= 0) rangs_[Case(gp, ge)] = Aucun;
+    }
+    Rang_Feuilles(const Rang_Feuilles&) = delete;
+    Rang_Feuilles& operator=(const Rang_Feuilles&) = delete;
+
+    bool Touche(std::size_t, std::size_t, int32_t rang) override {
+        Borne = std::min(Borne, rang);
+        return Borne == 0;
+    }
+    int32_t Rang(int32_t gp, int32_t ge) const override { return rangs_[Case(gp, ge)]; }
+    int32_t Rang_Min(int32_t p0, int32_t p1, int32_t e0, int32_t e1) const override {
+        for (int32_t k = 0; k < Borne; ++k) {
+            const auto [gp, ge] = groupes_[static_cast<std::size_t>(k)];
+            if (gp >= p0 && gp < p1 && ge >= e0 && ge < e1) return k;
+        }
+        return Aucun;
+    }
+
+  private:
+    std::size_t Case(int32_t gp, int32_t ge) const {
+        return static_cast<std::size_t>(gp) * static_cast<std::size_t>(groupes_e_) +
+               static_cast<std::size_t>(ge);
+    }
+    int32_t groupes_e_;
+    std::vector<int32_t>& rangs_;
+    std::vector<std::pair<int32_t, int32_t>>& groupes_;
+};
+
+// Whether a sliver of one of the two leaves meets a facet of the other: every such pair
+// is tested, as the literal walk tests them.
+bool Minces_Touchent(Contexte_Collision& c, int iP, int iE) {
+    Cache_Collision& cache = *c.Cache;
+    Arbre_Facettes& tp = *cache.Piece.Global();
+    Arbre_Facettes& te = *cache.Element.Global();
+    const int32_t gp = tp.Groupe_De_Boite(static_cast<std::size_t>(iP));
+    const int32_t ge = te.Groupe_De_Boite(static_cast<std::size_t>(iE));
+    if (gp < 0 || ge < 0) return false; // a box listing no facet of its mesh
+    const bool minces_p = tp.Debut_Minces(gp) < tp.Fin_Minces(gp);
+    const bool minces_e = te.Debut_Minces(ge) < te.Fin_Minces(ge);
+    if (!minces_p && !minces_e) return false;
+    const Maillage& mp = *c.Maillage_Piece;
+    const Maillage& me = *c.Maillage_Element;
+    // Every facet a leaf lists, placed.
+    auto placer_boite = [](const Maillage& m, const Boite& b, const Placement_Rigide& P,
+                           std::vector<Facette>& sortie) {
+        const std::size_t n =
+            std::min(static_cast<std::size_t>(std::max(b.NbFacettes, 0)), b.Facettes.size());
+        sortie.resize(n);
+        sortie.resize(Placer_Facettes(m, b.Facettes.data(), n, P, sortie.data()));
+    };
+    auto placer_mince = [](const Maillage& m, const Arbre_Facettes& t, std::size_t k,
+                           const Placement_Rigide& P) {
+        const uint32_t numero = t.Numero(k);
+        Facette f;
+        Placer_Facettes(m, &numero, 1, P, &f);
+        return f;
+    };
+    if (minces_e) {
+        placer_boite(mp, (*c.Boites_Piece)[static_cast<std::size_t>(iP)], c.Placement_Piece,
+                     cache.Monde_Piece);
+        for (std::size_t k = te.Debut_Minces(ge); k < te.Fin_Minces(ge); ++k) {
+            const Facette b = placer_mince(me, te, k, c.Placement_Element);
+            for (const Facette& a : cache.Monde_Piece)
+                if (Intersection_Triangle_Triangle(a, b)) return true;
+        }
+    }
+    if (minces_p) {
+        placer_boite(me, (*c.Boites_Element)[static_cast<std::size_t>(iE)], c.Placement_Element,
+                     cache.Monde_Element);
+        for (std::size_t k = tp.Debut_Minces(gp); k < tp.Fin_Minces(gp); ++k) {
+            const Facette a = placer_mince(mp, tp, k, c.Placement_Piece);
+            for (const Facette& b : cache.Monde_Element)
+                if (Intersection_Triangle_Triangle(a, b)) return true;
+        }
+    }
     return false;
+}
+
+std::size_t Premiere_Paire_Touchee(Contexte_Collision& c, const std::pair<int32_t, int32_t>* paires,
+                                   std::size_t n) {
+    if (n == 0) return n;
+    Cache_Collision& cache = *c.Cache;
+    Arbre_Facettes& p = *cache.Piece.Global();
+    Arbre_Facettes& e = *cache.Element.Global();
+    Rang_Feuilles rang(p, e, paires, n, cache);
+    Descendre_Reguliers(p, c.Placement_Piece, c.Epoque_Piece, e, c.Placement_Element, c.Epoque, c.Marge,
+                        cache.Pile, rang);
+    const auto premiere = static_cast<std::size_t>(rang.Borne);
+    for (std::size_t k = 0; k < premiere; ++k)
+        if (Minces_Touchent(c, paires[k].first, paires[k].second)) return k;
+    return premiere;
+}
+
+} // namespace
+
+bool Collision_Boites(Contexte_Collision& c, int iP, int iE) {
+    auto& paires = c.Cache->Paires_Feuilles;
+    paires.clear();
+    Collecter_Feuilles(c, iP, iE);
+    if (paires.empty()) return false;
+    const std::size_t k = Premiere_Paire_Touchee(c, paires.data(), paires.size());
+    const auto [i, j] = paires[std::min(k, paires.size() - 1)];
+    c.Feuille_Piece = i;
+    c.Feuille_Element = j;
+    return k < paires.size();
 }
 
 bool Collision_Facettes(Contexte_Collision& c, int iP, int iE) {
     c.Feuille_Piece = iP;
     c.Feuille_Element = iE;
-    Arbre_Facettes* p = c.Cache->Piece.Arbre(static_cast<std::size_t>(iP));
-    Arbre_Facettes* e = c.Cache->Element.Arbre(static_cast<std::size_t>(iE));
-    if (!p || !e) return false;
-    return Collision_Arbres(*p, c.Placement_Piece, *e, c.Placement_Element, c.Epoque, c.Marge, c.Cache->Pile,
-                            c.Reguliers_Possibles, true);
+    const std::pair<int32_t, int32_t> paire{iP, iE};
+    return Premiere_Paire_Touchee(c, &paire, 1) == 0;
 }
 
 namespace {
@@ -153,22 +289,17 @@ bool Controle_Tete(const Requete_Collision& r, const Placement_Rigide& Pp, Cache
     Contexte_Collision c;
     c.Boites_Piece = &piece.Boites;
     c.Boites_Element = &element.Boites;
+    c.Maillage_Piece = &piece.Maillage;
+    c.Maillage_Element = &element.Maillage;
     c.Placement_Piece = Pp;
     c.Placement_Element = Pe;
     c.Axes = Preparer_Axes_Boites(Wp.Axes, We.Axes);
     c.Cache = &cache;
     c.Epoque = cache.Epoque;
+    c.Epoque_Piece = cache.Epoque_Piece;
     c.Marge = 1e-7 * (1.0 + std::max(Etendue(Wp, Pp.Echelle), Etendue(We, Pe.Echelle)));
     Centres_Monde(piece.Boites, Pp, cache.Centres_Piece);
     Centres_Monde(element.Boites, Pe, cache.Centres_Element);
-
-    // First the whole meshes against each other: when no two regular facets meet at all,
-    // no leaf pair's regular facets can, whatever the descent reaches.
-    Arbre_Facettes* global_p = cache.Piece.Global();
-    Arbre_Facettes* global_e = cache.Element.Global();
-    if (global_p && global_e)
-        c.Reguliers_Possibles =
-            Collision_Arbres(*global_p, Pp, *global_e, Pe, c.Epoque, c.Marge, cache.Pile, true, false);
     const bool reponse = Collision_Boites(c, 1, 1);
 
     // Display: with a collision the colliding leaf pair was the last one recorded;
@@ -244,21 +375,8 @@ bool Contact(Arbre_Facettes& corps, const Matrice4& M, Obstacle& o, Cache_Collis
     if (o.Arbre)
         return Contact_Arbres(corps, P, cache.Epoque, *o.Arbre, *o.Placement, o.Epoque, marge, cache.Pile);
     cache.Piece.Mettre_A_Jour(*o.Piece);
-    // While the piece stands still its world forms are kept from check to check.
-    if (cache.Epoque_Piece == 0 || !(cache.Matrice_Piece == o.Piece->Matrice)) {
-        cache.Epoque_Piece = cache.Epoque;
-        cache.Matrice_Piece = o.Piece->Matrice;
-    }
-    o.Epoque = cache.Epoque_Piece;
-    if (Arbre_Facettes* global = cache.Piece.Global())
-        return Contact_Arbres(corps, P, cache.Epoque, *global, *o.Placement, o.Epoque, marge, cache.Pile);
-    for (std::size_t i = 0; i < cache.Piece.Nombre_Boites(); ++i) {
-        Arbre_Facettes* boite = cache.Piece.Arbre(i);
-        if (boite &&
-            Contact_Arbres(corps, P, cache.Epoque, *boite, *o.Placement, o.Epoque, marge, cache.Pile))
-            return true;
-    }
-    return false;
+    return Contact_Arbres(corps, P, cache.Epoque, *cache.Piece.Global(), *o.Placement, cache.Epoque_Piece,
+                          marge, cache.Pile);
 }
 
 // One body of the check: its tree, and the ball around it in machine coordinates.
@@ -497,6 +615,11 @@ void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resu
     res.Redessiner = false;
     cache.Nouvelle_Epoque();
     const bool avec_piece = r.Piece && !r.Piece->Boites.empty();
+    // While the piece stands still its world forms are kept from check to check.
+    if (avec_piece && (cache.Epoque_Piece == 0 || !(cache.Matrice_Piece == r.Piece->Matrice))) {
+        cache.Epoque_Piece = cache.Epoque;
+        cache.Matrice_Piece = r.Piece->Matrice;
+    }
     const Placement_Rigide Pp = avec_piece ? Placement_Depuis(r.Piece->Matrice) : Placement_Rigide{};
     if (Controle_Tete(r, Pp, cache, res)) {
         Noter(res, res.Contre, Corps_Collision::Element_Collision, r.Numero_Tete);
@@ -568,11 +691,12 @@ void Preparer_Corps_Supplementaires(const Definition_Machine& m, Cache_Collision
 void Montrer_Feuilles(const Requete_Collision& r, const Resultat_Collision& res, Cache_Collision& cache,
                       std::vector<Facette>& Facettes_Piece, std::vector<Facette>& Facettes_Element) {
     if (res.Feuille_Piece < 0 || !r.Piece || !r.Tete) return;
-    cache.Listes_Piece.Montrer(r.Piece->Boites, static_cast<std::size_t>(res.Feuille_Piece), r.Piece->Matrice,
+    cache.Listes_Piece.Montrer(r.Piece->Maillage, r.Piece->Boites,
+                               static_cast<std::size_t>(res.Feuille_Piece), r.Piece->Matrice,
                                Placement_Depuis(r.Piece->Matrice), cache.Piece.Generation(), Facettes_Piece);
-    cache.Listes_Element.Montrer(r.Tete->Boites, static_cast<std::size_t>(res.Feuille_Tete), r.Tete->Matrice,
-                                 Placement_Depuis(r.Tete->Matrice), cache.Element.Generation(),
-                                 Facettes_Element);
+    cache.Listes_Element.Montrer(r.Tete->Maillage, r.Tete->Boites, static_cast<std::size_t>(res.Feuille_Tete),
+                                 r.Tete->Matrice, Placement_Depuis(r.Tete->Matrice),
+                                 cache.Element.Generation(), Facettes_Element);
 }
 
 std::string Nom_Corps(const Resultat_Collision& res, const std::vector<Element_Machine>& Elements) {

@@ -20,19 +20,19 @@ namespace halvex {
 // extents unchanged.
 Boite_Orientee Boite_Vers_Monde(const Boite_Orientee& volume, const Matrice3& R, const Vecteur& t);
 
-// One check in progress: the two partitions and their placements (fixed for the check),
-// the world centres of their boxes, and what the descent met.
+// One check in progress: the two partitions, their meshes and placements (fixed for the
+// check), the world centres of their boxes, and what the descent met.
 struct Contexte_Collision {
     const std::vector<Boite>* Boites_Piece = nullptr;
     const std::vector<Boite>* Boites_Element = nullptr;
+    const Maillage* Maillage_Piece = nullptr;
+    const Maillage* Maillage_Element = nullptr;
     Placement_Rigide Placement_Piece, Placement_Element;
     Axes_Boites Axes; // the piece's box axes against the element's
     Cache_Collision* Cache = nullptr;
-    uint32_t Epoque = 0;
-    double Marge = 0.0; // absolute length above the rounding of world coordinates
-    // False when no two regular facets (slivers aside) of the whole meshes meet: leaf pairs
-    // then need their slivers tested only.
-    bool Reguliers_Possibles = true;
+    uint32_t Epoque = 0;       // number of the element's world forms (the check's)
+    uint32_t Epoque_Piece = 0; // number of the piece's world forms
+    double Marge = 0.0;        // absolute length above the rounding of world coordinates
     // The last leaf pair tested (-1 while none): its facets go to the display lists.
     int Feuille_Piece = -1, Feuille_Element = -1;
 };
@@ -40,15 +40,17 @@ struct Contexte_Collision {
 // The descent over the eight piece boxes numbered from iP (outer loop) and the eight
 // element boxes numbered from iE (inner loop): a pair whose boxes overlap is opened when
 // both have children, or tested facet against facet when both hold facets; True at the
-// first colliding pair of facets. Pairs that only the display would record (neither both
-// divided nor both holding facets) are not tested here: the check finds the last
-// overlapping pair afterwards when no collision was found.
+// first colliding pair of facets, which is then the last leaf pair tested (otherwise the
+// last leaf pair met is). The leaf pairs are listed first, then the first of them whose
+// facets meet is found in one descent of the two meshes' facet trees. Pairs that only the
+// display would record (neither both divided nor both holding facets) are not tested
+// here: the check finds the last overlapping pair afterwards when no collision was found.
 bool Collision_Boites(Contexte_Collision& c, int iP, int iE);
 
 // The facet test of a leaf pair (piece box iP, element box iE): True when a facet of one
 // meets a facet of the other (Intersection_Triangle_Triangle on their world forms),
-// exactly the all-pairs answer, found through the boxes' facet trees. Records the pair
-// as the last leaf pair tested.
+// exactly the all-pairs answer, found through the facet trees. Records the pair as the
+// last leaf pair tested.
 bool Collision_Facettes(Contexte_Collision& c, int iP, int iE);
 
 // The bodies a check tests, and what they can touch.

@@ -2,7 +2,9 @@
 // leave this module (Angle_Oriente, Angle_Deviation), radians inside the arc functions.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/types.h"
@@ -72,5 +74,13 @@ double Angle_Deviation(const Vecteur& p, const Vecteur& q, const Vecteur& r);
 void Vider_Maillage(Maillage& m);
 // A number never handed out before in this process (mesh versions).
 uint64_t Nouvelle_Version_Maillage();
+// The facets of a mesh whose three vertices are stored (within NbSommets), and facet t of
+// them (vertices 3t, 3t + 1, 3t + 2), for t below that number.
+inline std::size_t Facettes_Completes(const Maillage& m) {
+    return std::min(static_cast<std::size_t>(std::max(m.NbSommets, 0)), m.Sommets.size()) / 3;
+}
+inline Facette Facette_Maillage(const Maillage& m, std::size_t t) {
+    return {m.Sommets[3 * t], m.Sommets[3 * t + 1], m.Sommets[3 * t + 2]};
+}
 
 } // namespace halvex

@@ -63,14 +63,16 @@ struct Boite_Orientee {
 };
 
 // A node of the box partition of a mesh. Box numbers are small whole numbers held
-// in single precision, as the partition file model has them.
+// in single precision, as the partition file model has them. The facets that meet the box
+// are held by their number in the mesh (facet t: vertices 3t to 3t + 2), in mesh order:
+// the mesh is their one copy.
 struct Boite {
     float Parent = -1.0f;
     int16_t NbEnfants = 0;
     std::array<float, 8> Enfants{};
     Boite_Orientee Volume;
     int32_t NbFacettes = 0;
-    std::vector<Facette> Facettes;
+    std::vector<uint32_t> Facettes;
 };
 
 // Axis values, slot i for machine element i (0..7).

@@ -1,5 +1,5 @@
 // STL meshes: the reader (ASCII, and binary files recognised by their exact size) and the
-// box partition of a mesh that the collision check walks (root, 8 children, 64 leaves).
+// bounding box of a mesh (its box partition is in machine/partition.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "geometry/types.h"
 #include "machine/machine.h"
+#include "machine/partition.h"
 #include "base/journal.h"
 #include "base/ports.h"
 
@@ -65,19 +66,5 @@ std::string Nom_Solide_STL(std::string_view Ligne);
 // The axis-aligned bounding box of the mesh's vertices (element coordinates); a zero box
 // at the origin for an empty mesh. Logs "INIT BOX " + NbSommets + " Vertex".
 Boite_Orientee Boite_Maillage(const Maillage& M, Journal& Log);
-
-// Appends the eight children of `B` to the element's list Boites (numbered from the
-// list's size minus one, so a list made with one spare entry beyond the root numbers the
-// root's children 1 to 8) and, when `Repartir` is set, copies into each child the facets
-// of the element's mesh that meet it, logging "Répartition des facettes" and one
-// "Boite fille k contenanceN facettes" line per child. `B` must not live in that list
-// (the list grows): pass a copy and write it back.
-void Diviser_Boite(Boite& B, Element_Machine& Element, bool Repartir, int16_t Parent, Journal& Log);
-
-// Builds the element's partition anew from its mesh: box 0 the root (the mesh's bounding
-// box, also copied into Boite_Englobante), boxes 1 to 8 its children, boxes 8k + 1 to
-// 8k + 8 the children of box k (1..8), which hold the facets. Boites holds exactly these
-// 73 boxes. Clears the log after the "INIT BOX" line when `Effacer_Log` is set.
-void Partitionner_Element(Element_Machine& Element, bool Effacer_Log, Journal& Log);
 
 } // namespace halvex

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -62,10 +63,13 @@ void Poser(Simulateur& s, std::mt19937& g, double distance) {
 
 // ---- The walk exactly as described: world boxes on the fly, every overlapping pair
 // recorded, every leaf pair's facets transformed into the display lists and tested
-// all against all.
+// all against all. A box's facets are those of its mesh that it lists by number (a number
+// beyond the mesh names no facet).
 struct Marche_Litterale {
     const std::vector<Boite>& P;
     const std::vector<Boite>& E;
+    const Maillage& MP;
+    const Maillage& ME;
     Matrice3 RP, RE;
     Vecteur tP, tE;
     Boite_Orientee montre_P, montre_E;
@@ -81,10 +85,12 @@ struct Marche_Litterale {
         w.Demi_Longueurs = v.Demi_Longueurs;
         return w;
     }
-    static std::vector<Facette> Monde(const Boite& b, const Matrice3& R, const Vecteur& t) {
+    static std::vector<Facette> Monde(const Maillage& m, const Boite& b, const Matrice3& R, const Vecteur& t) {
         std::vector<Facette> f;
         for (int k = 0; k < b.NbFacettes; ++k) {
-            const Facette& x = b.Facettes[static_cast<std::size_t>(k)];
+            const uint32_t numero = b.Facettes[static_cast<std::size_t>(k)];
+            if (3 * std::size_t{numero} + 2 >= m.Sommets.size()) continue;
+            const Facette x = Facette_Maillage(m, numero);
             f.push_back({Transforme_Point_3x3(R, t, x.Sommet1), Transforme_Point_3x3(R, t, x.Sommet2),
                          Transforme_Point_3x3(R, t, x.Sommet3)});
         }
@@ -113,8 +119,8 @@ struct Marche_Litterale {
         return false;
     }
     bool Facettes(const Boite& bp, const Boite& be) {
-        fP = Monde(bp, RP, tP);
-        fE = Monde(be, RE, tE);
+        fP = Monde(MP, bp, RP, tP);
+        fE = Monde(ME, be, RE, tE);
         for (const auto& a : fP)
             for (const auto& b : fE)
                 if (Intersection_Triangle_Triangle(a, b)) return true;
@@ -139,9 +145,8 @@ bool Controle_Litteral(Simulateur& s) {
     const Boite_Orientee WP = Marche_Litterale::Monde(s.Piece.Boites[0].Volume, RP, tP);
     s.Piece.Boite_Englobante = WP;
     if (!Intersection_Boite_Boite(WP, WE)) return false;
-    Marche_Litterale w{
-        s.Piece.Boites,          e.Boites, {}, {}, tP, tE, {}, {}, false, s.Facettes_Piece_Monde,
-        s.Facettes_Element_Monde};
+    Marche_Litterale w{s.Piece.Boites, e.Boites, s.Piece.Maillage, e.Maillage, {}, {}, tP, tE, {}, {},
+                       false, s.Facettes_Piece_Monde, s.Facettes_Element_Monde};
     std::copy(&RP[0][0], &RP[0][0] + 9, &w.RP[0][0]);
     std::copy(&RE[0][0], &RE[0][0] + 9, &w.RE[0][0]);
     const bool r = w.Boites(1, 1);
@@ -326,28 +331,67 @@ TEST(ControleCollision, NouveauMaillageReconstruitLesArbres) {
     }
 }
 
-TEST(ControleCollision, BoitesAvecDesFacettesHorsDuMaillage) {
-    // Leaves given a facet that is not in the mesh (a partition made by hand): the check
-    // still answers from the leaves' facets, as the walk does.
-    std::mt19937 g(35);
-    const Maillage tete = Boule(g, 25, 8, 12);
-    Jumeaux j(tete, Boule(g, 40, 10, 14));
-    for (Simulateur* s : {&j.rapide, &j.litteral})
-        for (std::size_t b = 9; b < 73; ++b) {
-            Boite& x = s->Piece.Boites[b];
-            const Vecteur c = x.Volume.Centre;
-            const auto& h = x.Volume.Demi_Longueurs;
-            x.Facettes.push_back(
-                {{c.X - h[0], c.Y - h[1], c.Z}, {c.X + h[0], c.Y - h[1], c.Z}, {c.X, c.Y + h[1], c.Z}});
-            ++x.NbFacettes;
+// The facets a box lists, made by hand: `ajout` is appended to its list (sorted or not).
+void Ajouter_Facettes(Boite& b, const std::vector<uint32_t>& ajout) {
+    b.Facettes.insert(b.Facettes.end(), ajout.begin(), ajout.end());
+    b.NbFacettes = static_cast<int32_t>(b.Facettes.size());
+}
+
+TEST(ControleCollision, PartitionsFaitesALaMain) {
+    // Partitions the check does not make itself: it answers from the facets each box
+    // lists, as the walk does, whatever they are.
+    struct Cas {
+        const char* nom;
+        bool autres_facettes; // leaves also list facets that do not meet them, out of order,
+                              // twice, and numbers beyond the mesh
+        bool tete_plate;      // the head's partition: a root and eight leaves; the piece's
+                              // first-level boxes hold facets too (72 boxes with facets)
+    };
+    for (const Cas& c : std::vector<Cas>{{"facettes d'ailleurs, désordre, doublons, numéros hors maillage", true, false},
+                                         {"profondeurs différentes, plus de 64 boîtes avec facettes", false, true},
+                                         {"les deux", true, true}}) {
+        SCOPED_TRACE(c.nom);
+        std::mt19937 g(35);
+        const Maillage tete = Boule(g, 25, 8, 12, 6);
+        Jumeaux j(tete, Boule(g, 40, 10, 14, 6));
+        for (Simulateur* s : {&j.rapide, &j.litteral}) {
+            std::mt19937 h(36);
+            auto& piece = s->Piece;
+            auto& e = s->Machine_Courante.Elements[Collision];
+            const auto n_piece = static_cast<uint32_t>(piece.Maillage.NbFacettes);
+            std::uniform_int_distribution<uint32_t> quelle(0, n_piece - 1);
+            if (c.autres_facettes)
+                for (std::size_t b = 9; b < 73; ++b) {
+                    std::vector<uint32_t> ajout{quelle(h), quelle(h)};
+                    if (!piece.Boites[b].Facettes.empty()) ajout.push_back(piece.Boites[b].Facettes.front());
+                    if (b % 5 == 0) ajout.push_back(n_piece + 7);
+                    Ajouter_Facettes(piece.Boites[b], ajout);
+                }
+            if (c.tete_plate) {
+                for (std::size_t k = 1; k <= 8; ++k) {
+                    for (Element_Machine* x : {&piece, &e}) {
+                        std::vector<uint32_t> tout;
+                        for (std::size_t f = 8 * k + 1; f <= 8 * k + 8; ++f)
+                            tout.insert(tout.end(), x->Boites[f].Facettes.begin(), x->Boites[f].Facettes.end());
+                        std::sort(tout.begin(), tout.end());
+                        tout.erase(std::unique(tout.begin(), tout.end()), tout.end());
+                        Ajouter_Facettes(x->Boites[k], tout);
+                    }
+                    e.Boites[k].NbEnfants = 0;
+                }
+                e.Boites.resize(9);
+            }
         }
-    std::uniform_real_distribution<double> distance(30, 90);
-    int oui = 0;
-    for (int k = 0; k < 60; ++k) {
-        j.Poser(g, distance(g));
-        oui += j.Comparer().reponse;
+        std::uniform_real_distribution<double> distance(30, 80);
+        int oui = 0;
+        for (int k = 0; k < 80; ++k) {
+            SCOPED_TRACE(k);
+            j.Poser(g, distance(g));
+            oui += j.Comparer().reponse;
+        }
+        EXPECT_GT(oui, 5);
+        EXPECT_LT(oui, 75);
     }
-    EXPECT_GT(oui, 0);
 }
 
 TEST(ControleCollision, DeuxFoisLeMemeResultat) {

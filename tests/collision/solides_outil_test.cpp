@@ -122,7 +122,7 @@ Facette Triangle_Plan(const Vecteur& n, const Vecteur& c) {
 bool Touche_Plan(Solide_Outil& solide, const Vecteur& n, const Vecteur& point) {
     Arbre_Facettes plan;
     plan.Construire({Triangle_Plan(n, point)}, 1);
-    std::vector<std::pair<int32_t, int32_t>> pile;
+    Pile_Arbres pile;
     static uint32_t epoque = 0;
     const Placement_Rigide P = Placement_Depuis(Matrice_Identite);
     ++epoque;
@@ -211,7 +211,7 @@ TEST(SolidesOutil, ArbresCommeToutesLesPaires) {
     solides[2].Construire(Solide_Revolution(Profil_Partie_Coupante(outil, 0.05), 20));
     std::normal_distribution<double> n;
     std::uniform_real_distribution<double> angle(-180, 180), hauteur(-140, 40);
-    std::vector<std::pair<int32_t, int32_t>> pile;
+    Pile_Arbres pile;
     uint32_t epoque = 0;
     int oui = 0, non = 0;
     for (int k = 0; k < 120; ++k) {
@@ -243,7 +243,7 @@ TEST(SolidesOutil, BoitesEntieresPuisArbres) {
     Arbre_Facettes a, b;
     a.Construire({{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 0, 0}, {0, 0, 0}, {5, 5, 0}}}, 2);
     b.Construire({{{2, 2, -5}, {3, 3, 5}, {2, 3, 5}}}, 1);
-    std::vector<std::pair<int32_t, int32_t>> pile;
+    Pile_Arbres pile;
     const Placement_Rigide ici = Placement_Depuis(Matrice_Identite);
     Matrice4 M = Matrice_Identite;
     Translater_Matrice(M, {0, 0, 100});

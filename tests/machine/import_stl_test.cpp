@@ -434,13 +434,11 @@ TEST(Partition, NumerotationEtJournal) {
         attendu.push_back("Répartition des facettes");
         for (std::size_t c = 0; c < 8; ++c) {
             const Boite& b = e.Boites[8 * k + c + 1];
-            std::vector<Facette> dedans;
-            for (const auto& x : f)
-                if (Intersection_Triangle_Boite(x, b.Volume)) dedans.push_back(x);
-            ASSERT_EQ(b.Facettes.size(), dedans.size());
+            std::vector<uint32_t> dedans;
+            for (std::size_t t = 0; t < f.size(); ++t)
+                if (Intersection_Triangle_Boite(f[t], b.Volume)) dedans.push_back(static_cast<uint32_t>(t));
+            EXPECT_EQ(b.Facettes, dedans);
             EXPECT_EQ(b.NbFacettes, static_cast<int32_t>(dedans.size()));
-            for (std::size_t t = 0; t < dedans.size(); ++t)
-                EXPECT_EQ(b.Facettes[t].Sommet2, dedans[t].Sommet2);
             attendu.push_back("Boite fille " + std::to_string(c) + " contenance" +
                               std::to_string(dedans.size()) + " facettes");
             copies += static_cast<int>(dedans.size());
@@ -478,8 +476,8 @@ TEST(Partition, FacetteACheval) {
     Partitionner_Element(e, false, j);
     int avec_petite = 0;
     for (std::size_t b = 9; b < 73; ++b)
-        for (const auto& x : e.Boites[b].Facettes)
-            if (x.Sommet1 == (Vecteur{-1, 1, 1})) {
+        for (uint32_t x : e.Boites[b].Facettes)
+            if (Facette_Maillage(e.Maillage, x).Sommet1 == (Vecteur{-1, 1, 1})) {
                 ++avec_petite;
                 EXPECT_GT(e.Boites[b].Volume.Centre.Y, 0);
             }
