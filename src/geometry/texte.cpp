@@ -1,9 +1,12 @@
 // Text helpers, the numeric reading rule and the plain decimal formatter.
 #include "geometry/texte.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -130,6 +133,111 @@ long Ordre_Grandeur(std::string_view chiffres, std::string_view exposant) {
     return e - static_cast<long>(significatif == std::string_view::npos ? 0 : significatif) - 1;
 }
 
+// Eight ASCII digits at `p`, read at once (the bytes taken as a little-endian word).
+bool Huit_Chiffres(const char* p, uint64_t& valeur) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        uint64_t v = 0;
+        std::memcpy(&v, p, 8);
+        if ((((v & 0xF0F0F0F0F0F0F0F0ULL) | (((v + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4))) !=
+            0x3333333333333333ULL)
+            return false;
+        v = ((v & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+        v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+        valeur = ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+        return true;
+    }
+}
+
+// Digits from `p` (at most up to `borne`) appended to `entier`; the position after them.
+inline const char* Ajouter_Chiffres(const char* p, const char* borne, uint64_t& entier) {
+    uint64_t e = entier, huit = 0;
+    while (borne - p >= 8 && Huit_Chiffres(p, huit)) {
+        e = e * 100000000ULL + huit;
+        p += 8;
+    }
+    for (unsigned c; p < borne && (c = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p)
+        e = e * 10 + c;
+    entier = e;
+    return p;
+}
+
+// The number without sign at `k` when it is an exact case, in `v`, and the position after
+// it in `fin`; false leaves it to from_chars. Its digits (both sides of the point) make a
+// whole number E exact in 64 bits (at most 19 digits) and its value is E times or over a
+// power of ten P:
+// - up to 15 digits and P up to 1e22, E and P are exact doubles and one multiplication or
+//   division rounds once, correctly, as from_chars does;
+// - up to 19 digits and P up to 1e27, E and P are exact in a long double of 64 bits or
+//   more; the quotient is rounded twice (to the long double, then to the double), which
+//   gives the correctly rounded double unless the first rounding lands exactly halfway
+//   between two doubles: that case is left to from_chars.
+bool Lecture_Directe(const char* d, std::size_t k, std::size_t n, double& v, std::size_t& fin) {
+    // 20 digits read tell that there are too many.
+    const char* const debut = d + k;
+    const char* const bout = d + n;
+    uint64_t entier = 0;
+    const char* p = Ajouter_Chiffres(debut, bout - debut > 20 ? debut + 20 : bout, entier);
+    std::size_t chiffres = static_cast<std::size_t>(p - debut);
+    long puissance = 0;
+    if (p < bout && *p == '.') {
+        const char* const point = ++p;
+        const std::size_t reste = 20 - std::min<std::size_t>(chiffres, 20);
+        p = Ajouter_Chiffres(p, static_cast<std::size_t>(bout - p) > reste ? p + reste : bout, entier);
+        chiffres += static_cast<std::size_t>(p - point);
+        puissance = -static_cast<long>(p - point);
+    }
+    if (chiffres == 0 || chiffres > 19) return false;
+    k = static_cast<std::size_t>(p - d);
+    if (k < n && (d[k] == 'e' || d[k] == 'E')) {
+        std::size_t e = k + 1;
+        const bool negatif = e < n && d[e] == '-';
+        if (e < n && (d[e] == '-' || d[e] == '+')) ++e;
+        const std::size_t debut_exposant = e;
+        long exposant = 0;
+        const std::size_t borne = std::min(n, e + 4);
+        while (e < borne && static_cast<unsigned char>(d[e] - '0') < 10)
+            exposant = exposant * 10 + (d[e++] - '0');
+        if (e > debut_exposant) {
+            if (e < n && Chiffre(d[e])) return false; // a long exponent
+            puissance += negatif ? -exposant : exposant;
+            k = e;
+        }
+    }
+    fin = k;
+    static constexpr double Puissances[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (chiffres <= 15 && puissance >= -22 && puissance <= 22) {
+        const auto m = static_cast<double>(entier);
+        v = puissance < 0 ? m / Puissances[-puissance] : m * Puissances[puissance];
+        return true;
+    }
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return false;
+    } else {
+        // 10^27 = 2^27 * 5^27 and 5^27 < 2^63: every entry is exact.
+        static constexpr long double Puissances_Longues[28] = {
+            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+            1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+        if (puissance < -27 || puissance > 27) return false;
+        const long double dix = Puissances_Longues[puissance < 0 ? -puissance : puissance];
+        const auto m = static_cast<long double>(entier);
+        const long double q = puissance < 0 ? m / dix : m * dix;
+        const auto r = static_cast<double>(q);
+        if (static_cast<long double>(r) != q) {
+            // The double on the other side of q, and the point halfway to it.
+            const auto bits = std::bit_cast<uint64_t>(r);
+            const double voisin =
+                std::bit_cast<double>(static_cast<long double>(r) < q ? bits + 1 : bits - 1);
+            if (q == (static_cast<long double>(r) + static_cast<long double>(voisin)) / 2) return false;
+        }
+        v = r;
+        return true;
+    }
+}
+
 } // namespace
 
 bool Commence_Par_Nombre(std::string_view texte) {
@@ -141,39 +249,60 @@ bool Commence_Par_Nombre(std::string_view texte) {
            (Chiffre(texte[i]) || (texte[i] == '.' && i + 1 < texte.size() && Chiffre(texte[i + 1])));
 }
 
-double Lire_Reel(std::string_view texte) {
-    // The longest prefix that is a decimal number is delimited in place, then handed to
-    // from_chars, which is locale-free; nothing is allocated (the STL reader calls this
-    // for every coordinate).
-    std::size_t i = 0;
+double Lire_Reel(std::string_view texte, std::size_t* Longueur) {
+    // Nothing is allocated: the STL reader calls this for every coordinate.
     const std::size_t n = texte.size();
-    while (i < n && (texte[i] == ' ' || texte[i] == '\t'))
+    const char* const d = texte.data();
+    std::size_t i = 0;
+    while (i < n && (d[i] == ' ' || d[i] == '\t'))
         ++i;
+    const auto rendre = [Longueur](double v, std::size_t lus) {
+        if (Longueur) *Longueur = lus;
+        return v;
+    };
+    // The usual cases first (Lecture_Directe), then from_chars (locale-free), which reads
+    // the numbers of this rule and takes the longest prefix that is one. from_chars takes
+    // a leading '-' but not '+', and also reads "inf" and "nan", which are no numbers here:
+    // a digit or a point must follow the sign. Out of range, the rule below gives the
+    // largest value or zero.
+    {
+        std::size_t k = i;
+        const bool moins = k < n && d[k] == '-';
+        if (k < n && (moins || d[k] == '+')) ++k;
+        double v = 0.0;
+        std::size_t fin = 0;
+        if (Lecture_Directe(d, k, n, v, fin)) return rendre(moins ? -v : v, fin);
+        if (k < n && (Chiffre(d[k]) || d[k] == '.')) {
+            const auto [f, ec] = std::from_chars(d + (moins ? k - 1 : k), d + n, v);
+            if (ec == std::errc()) return rendre(v, static_cast<std::size_t>(f - d));
+        }
+    }
+    // The longest prefix that is a decimal number, delimited in place.
     bool negatif = false;
-    if (i < n && (texte[i] == '+' || texte[i] == '-')) negatif = texte[i++] == '-';
+    if (i < n && (d[i] == '+' || d[i] == '-')) negatif = d[i++] == '-';
     const std::size_t debut_chiffres = i;
     std::size_t chiffres = 0;
-    while (i < n && Chiffre(texte[i])) {
+    while (i < n && Chiffre(d[i])) {
         ++i;
         ++chiffres;
     }
-    if (i < n && texte[i] == '.') {
+    if (i < n && d[i] == '.') {
         std::size_t j = i + 1;
-        while (j < n && Chiffre(texte[j]))
+        while (j < n && Chiffre(d[j]))
             ++j;
         if (chiffres + (j - i - 1) > 0) {
             chiffres += j - i - 1;
             i = j;
         }
     }
-    if (chiffres == 0) return 0.0;
+    if (chiffres == 0) return rendre(0.0, 0);
     const std::size_t fin_mantisse = i;
     std::size_t debut_exposant = i;
-    if (i < n && (texte[i] == 'e' || texte[i] == 'E')) {
+    if (i < n && (d[i] == 'e' || d[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < n && (texte[j] == '+' || texte[j] == '-')) ++j;
+        if (j < n && (d[j] == '+' || d[j] == '-')) ++j;
         std::size_t k = j;
-        while (k < n && Chiffre(texte[k]))
+        while (k < n && Chiffre(d[k]))
             ++k;
         if (k > j) {
             debut_exposant = i + 1;
@@ -181,9 +310,9 @@ double Lire_Reel(std::string_view texte) {
         }
     }
     // from_chars takes a leading '-' but not '+': start at the sign only when negative.
-    const char* debut = texte.data() + (negatif ? debut_chiffres - 1 : debut_chiffres);
+    const char* debut = d + (negatif ? debut_chiffres - 1 : debut_chiffres);
     double v = 0.0;
-    const auto [fin, ec] = std::from_chars(debut, texte.data() + i, v);
+    const auto [fin, ec] = std::from_chars(debut, d + i, v);
     (void)fin;
     if (ec == std::errc::result_out_of_range) {
         // Too large: the largest finite value of the sign; too small: zero of the sign.
@@ -192,10 +321,11 @@ double Lire_Reel(std::string_view texte) {
                                               ? texte.substr(debut_exposant, i - debut_exposant)
                                               : std::string_view();
         if (Ordre_Grandeur(mantisse, exposant) > 0)
-            return negatif ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
-        return negatif ? -0.0 : 0.0;
+            return rendre(negatif ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max(),
+                          i);
+        return rendre(negatif ? -0.0 : 0.0, i);
     }
-    return v;
+    return rendre(v, i);
 }
 
 namespace {

@@ -35,8 +35,10 @@ std::string Sans_Blancs(std::string_view texte);
 // Numeric reading rule: leading blanks skipped, then the longest prefix that forms a
 // decimal number (sign, digits, optional point and digits, optional exponent);
 // "." is the decimal separator whatever the locale; 0 when there is none. Allocates
-// nothing. Out of range: the largest finite value of the sign, or zero.
-double Lire_Reel(std::string_view texte);
+// nothing. Out of range: the largest finite value of the sign, or zero. `Longueur`, when
+// given, receives the count of characters read (leading blanks and the number; 0 when
+// there is no number).
+double Lire_Reel(std::string_view texte, std::size_t* Longueur = nullptr);
 // Whether the text holds a number for Lire_Reel to read (otherwise it reads 0).
 bool Commence_Par_Nombre(std::string_view texte);
 

@@ -2,9 +2,15 @@
 // decimal formatter.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
+#include <regex>
 
 #include "geometry/texte.h"
 #include "test_support.h"
@@ -80,6 +86,69 @@ TEST(LectureNumerique, PrefixeDecimal) {
     EXPECT_EQ(Lire_Reel("0.0001e-320"), 0.0);
     EXPECT_EQ(Lire_Reel("-.5x"), -0.5);
     EXPECT_EQ(Lire_Reel("+.5e1"), 5.0);
+}
+
+namespace {
+// The rule read independently: the leading decimal number (digits on either side of an
+// optional point, an optional exponent) handed whole to from_chars.
+std::optional<double> Prefixe_Par_From_Chars(const std::string& texte) {
+    static const std::regex nombre(R"(^[ \t]*([+-]?)((\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))");
+    std::smatch m;
+    if (!std::regex_search(texte, m, nombre)) return 0.0;
+    const std::string corps = (m[1] == "-" ? "-" : "") + m[2].str();
+    double v = 0;
+    const auto [fin, ec] = std::from_chars(corps.data(), corps.data() + corps.size(), v);
+    if (ec != std::errc() || fin != corps.data() + corps.size()) return std::nullopt; // out of range
+    return v;
+}
+} // namespace
+
+TEST(LectureNumerique, LectureDirecteEgaleFromChars) {
+    // Short numbers are computed without from_chars: the very same doubles, zero signs
+    // included, on numbers as exporters write them and on random text.
+    std::mt19937_64 g(19);
+    std::vector<std::string> textes = {"-0",
+                                       "-0.000",
+                                       "0e30",
+                                       "-0e-30",
+                                       "1e22",
+                                       "1e23",
+                                       "123456789012345e7",
+                                       "1234567890123456",
+                                       "0.000000000000000000001",
+                                       "9007199254740993",
+                                       "4.35",
+                                       "-1.#INF",
+                                       "1.5e-03",
+                                       ".1e-22",
+                                       "100000000000000e-22"};
+    std::uniform_real_distribution<double> u(-1000, 1000);
+    std::uniform_int_distribution<int> precision(0, 17), forme(0, 3), longueur(0, 24);
+    const std::string alphabet = "0123456789012345678901234567890123456789.-+eE \t#x";
+    for (int k = 0; k < 100000; ++k) {
+        std::array<char, 80> b{};
+        const double v = u(g) * std::pow(10.0, static_cast<double>(static_cast<int>(g() % 13) - 6));
+        const auto f = forme(g);
+        const auto r =
+            f == 0   ? std::to_chars(b.data(), b.data() + b.size(), v)
+            : f == 1 ? std::to_chars(b.data(), b.data() + b.size(), v, std::chars_format::fixed, precision(g))
+            : f == 2
+                ? std::to_chars(b.data(), b.data() + b.size(), v, std::chars_format::scientific, precision(g))
+                : std::to_chars(b.data(), b.data() + b.size(), v, std::chars_format::general, precision(g));
+        textes.emplace_back(b.data(), r.ptr);
+        std::string t;
+        for (int n = longueur(g); n > 0; --n)
+            t += alphabet[g() % alphabet.size()];
+        textes.push_back(t);
+    }
+    int compares = 0;
+    for (const auto& t : textes) {
+        const auto attendu = Prefixe_Par_From_Chars(t);
+        if (!attendu) continue;
+        ++compares;
+        ASSERT_EQ(std::bit_cast<uint64_t>(Lire_Reel(t)), std::bit_cast<uint64_t>(*attendu)) << t;
+    }
+    EXPECT_GT(compares, 150000);
 }
 
 TEST(LectureNumerique, PresenceDUnNombre) {
