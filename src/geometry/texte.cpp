@@ -372,6 +372,37 @@ std::string Texte_Decimal(double v) {
     return Texte_Decimal_De(v);
 }
 
+std::string Texte_Decimal_Arrondi(double v, int16_t n) {
+    const double a = Arrondi(v, n);
+    // a is the double nearest to k / 10^n, k whole. While doubles around a are closer than
+    // 10^-n, no other number of at most n decimals reads back as a, and none with more
+    // decimals is shorter: the shortest text of a is k with the point n places from its
+    // right, trailing zeros dropped. The bound keeps a's spacing far below 10^-n.
+    static constexpr double Bornes[10] = {1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6};
+    if (n < 0 || n > 9 || !(std::fabs(a) < Bornes[n])) return Texte_Decimal(a);
+    if (a == 0) return "0";
+    if (std::fabs(a) < 1e-6) return Texte_Decimal(a); // written with an exponent
+    static constexpr double Puissances[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    auto k = static_cast<uint64_t>(std::llround(std::fabs(a) * Puissances[n]));
+    std::array<char, 32> t{};
+    std::size_t fin = t.size(), i = fin;
+    int places = n;
+    // Trailing zeros of the decimals are not written.
+    while (places > 0 && k % 10 == 0) {
+        k /= 10;
+        --places;
+    }
+    for (int d = 0; d < places; ++d, k /= 10)
+        t[--i] = static_cast<char>('0' + k % 10);
+    if (places > 0) t[--i] = '.';
+    do {
+        t[--i] = static_cast<char>('0' + k % 10);
+        k /= 10;
+    } while (k > 0);
+    if (a < 0) t[--i] = '-';
+    return std::string(t.data() + i, fin - i);
+}
+
 std::string Texte_Milliers(double v) {
     if (!std::isfinite(v)) return "0";
     // Thousandths as a whole number, halves away from zero like the display pattern.

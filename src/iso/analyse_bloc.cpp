@@ -31,37 +31,40 @@ bool Contient(std::string_view texte, std::string_view mot) {
     return texte.find(mot) != std::string_view::npos;
 }
 
-// The text of word `lettre`: after its last occurrence, up to the first blank ("" when
-// the block has no blank after it).
-std::string Mot(std::string_view bloc, std::string_view lettre) {
-    return Gauche_Premier(Droite_Dernier(bloc, lettre), " ");
-}
-
-double Valeur(std::string_view bloc, std::string_view lettre) {
-    return Lire_Nombre_Iso(Mot(bloc, lettre));
-}
-
-// G, M, T, F: nearest whole number, halves to even, clamped to the 16-bit range. The
-// prefix holds no exponent, so the files' rounding reads it the same way.
-int16_t Code(std::string_view bloc, std::string_view lettre) {
-    return Lire_Entier16_Borne(Prefixe_Nombre_Iso(Mot(bloc, lettre)));
-}
-
-// A3=, B3=, C3=: the number after the first "=" of the word of the letter.
-double Composante(std::string_view bloc, std::string_view lettre) {
-    return Lire_Nombre_Iso(Droite_Premier(Mot(bloc, lettre), "="));
-}
-
-bool Debut_Nombre(char c) {
-    return Chiffre(c) || c == '.' || c == '+' || c == '-';
-}
-
 // The text of the word whose letter stands at `pos`, as the reading takes the word of a
 // letter's last occurrence: up to the next blank, empty when no blank follows.
 std::string_view Mot_A(std::string_view bloc, std::size_t pos) {
     const std::string_view reste = bloc.substr(pos + 1);
     const std::size_t blanc = reste.find(' ');
     return blanc == std::string_view::npos ? std::string_view{} : reste.substr(0, blanc);
+}
+
+// The text of word `lettre`: after its last occurrence, up to the first blank ("" when
+// the block has no blank after it, or no such letter).
+std::string_view Mot(std::string_view bloc, char lettre) {
+    const std::size_t p = bloc.rfind(lettre);
+    return p == std::string_view::npos ? std::string_view{} : Mot_A(bloc, p);
+}
+
+double Valeur(std::string_view bloc, char lettre) {
+    return Lire_Nombre_Iso(Mot(bloc, lettre));
+}
+
+// G, M, T, F: nearest whole number, halves to even, clamped to the 16-bit range. The
+// prefix holds no exponent, so the files' rounding reads it the same way.
+int16_t Code(std::string_view bloc, char lettre) {
+    return Lire_Entier16_Borne(Prefixe_Nombre_Iso(Mot(bloc, lettre)));
+}
+
+// A3=, B3=, C3=: the number after the first "=" of the word of the letter ("" without one).
+double Composante(std::string_view bloc, char lettre) {
+    const std::string_view mot = Mot(bloc, lettre);
+    const std::size_t egal = mot.find('=');
+    return Lire_Nombre_Iso(egal == std::string_view::npos ? std::string_view{} : mot.substr(egal + 1));
+}
+
+bool Debut_Nombre(char c) {
+    return Chiffre(c) || c == '.' || c == '+' || c == '-';
 }
 
 // The first character after `pos` that is not a blank ('\0' at the end).
@@ -142,15 +145,17 @@ double Lire_Nombre_Iso(std::string_view texte) {
 }
 
 std::string Nettoie_Bloc(std::string_view ligne) {
-    const std::string t = Remplacer("\t", " ", ligne);
+    // Tabs read as blanks; a blank after each number that a letter or the end follows;
+    // leading blanks removed (before the line ends are); CR and LF removed. One string.
+    const auto car = [&ligne](std::size_t i) { return ligne[i] == '\t' ? ' ' : ligne[i]; };
     std::string r;
-    r.reserve(t.size() + 8);
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const char c = t[i];
+    r.reserve(ligne.size() + 8);
+    for (std::size_t i = 0; i < ligne.size(); ++i) {
+        const char c = car(i);
         r.push_back(c);
         if (Chiffre(c) || c == '.') {
-            const bool fin = i + 1 == t.size();
-            const char s = fin ? '\0' : t[i + 1];
+            const bool fin = i + 1 == ligne.size();
+            const char s = fin ? '\0' : car(i + 1);
             if (fin || !(Chiffre(s) || s == '.' || s == '=' || s == ',' || s == ')' || s == '(' || s == ' ' ||
                          s == '[' || s == ']'))
                 r.push_back(' ');
@@ -158,17 +163,18 @@ std::string Nettoie_Bloc(std::string_view ligne) {
     }
     const std::size_t debut = r.find_first_not_of(' ');
     r.erase(0, debut == std::string::npos ? r.size() : debut);
-    return Remplacer("\n", "", Remplacer("\r", "", r));
+    std::erase_if(r, [](char c) { return c == '\r' || c == '\n'; });
+    return r;
 }
 
 int32_t Analyse_Bloc(std::string_view Bloc, Etat_Modal& Etat) {
     if (Contient(Bloc, "(") || Contient(Bloc, ")")) return Couleur_Gris_Fonce;
 
-    if (Contient(Bloc, "G")) Etat.Code_G = Code(Bloc, "G");
+    if (Contient(Bloc, "G")) Etat.Code_G = Code(Bloc, 'G');
 
     int32_t couleur_m = Couleur_Noir;
     if (Contient(Bloc, "M")) {
-        Etat.Code_M = Code(Bloc, "M");
+        Etat.Code_M = Code(Bloc, 'M');
         Etat.Code_G = Code_G_Apres_M;
         switch (Etat.Code_M) {
         case 6:
@@ -184,20 +190,20 @@ int32_t Analyse_Bloc(std::string_view Bloc, Etat_Modal& Etat) {
             break;
         }
     }
-    if (Contient(Bloc, "T")) Etat.Numero_Outil = Code(Bloc, "T");
-    if (Contient(Bloc, "F")) Etat.Avance = Code(Bloc, "F");
+    if (Contient(Bloc, "T")) Etat.Numero_Outil = Code(Bloc, 'T');
+    if (Contient(Bloc, "F")) Etat.Avance = Code(Bloc, 'F');
 
-    if (Contient(Bloc, "X")) Etat.Pose.X = Valeur(Bloc, "X");
-    if (Contient(Bloc, "Y")) Etat.Pose.Y = Valeur(Bloc, "Y");
-    if (Contient(Bloc, "Z")) Etat.Pose.Z = Valeur(Bloc, "Z");
+    if (Contient(Bloc, "X")) Etat.Pose.X = Valeur(Bloc, 'X');
+    if (Contient(Bloc, "Y")) Etat.Pose.Y = Valeur(Bloc, 'Y');
+    if (Contient(Bloc, "Z")) Etat.Pose.Z = Valeur(Bloc, 'Z');
 
-    if (Contient(Bloc, "A3=")) Etat.Pose.I = Composante(Bloc, "A");
-    if (Contient(Bloc, "B3=")) Etat.Pose.J = Composante(Bloc, "B");
-    if (Contient(Bloc, "C3=")) Etat.Pose.K = Composante(Bloc, "C");
+    if (Contient(Bloc, "A3=")) Etat.Pose.I = Composante(Bloc, 'A');
+    if (Contient(Bloc, "B3=")) Etat.Pose.J = Composante(Bloc, 'B');
+    if (Contient(Bloc, "C3=")) Etat.Pose.K = Composante(Bloc, 'C');
 
-    if (Contient(Bloc, "U")) Etat.UVW.X = Valeur(Bloc, "U");
-    if (Contient(Bloc, "V")) Etat.UVW.Y = Valeur(Bloc, "V");
-    if (Contient(Bloc, "W")) Etat.UVW.Z = Valeur(Bloc, "W");
+    if (Contient(Bloc, "U")) Etat.UVW.X = Valeur(Bloc, 'U');
+    if (Contient(Bloc, "V")) Etat.UVW.Y = Valeur(Bloc, 'V');
+    if (Contient(Bloc, "W")) Etat.UVW.Z = Valeur(Bloc, 'W');
 
     switch (Etat.Code_G) {
     case 0:
@@ -241,7 +247,7 @@ std::vector<std::string> Raisons_Non_Simule(std::string_view Bloc, const Etat_Mo
     }
     // Only the last G word counts: the others are lost unless they agree anyway.
     const bool a_g = Contient(Bloc, "G");
-    const int dernier = a_g ? Code(Bloc, "G") : Etat.Code_G;
+    const int dernier = a_g ? Code(Bloc, 'G') : Etat.Code_G;
     if (a_g) {
         const std::size_t der = Bloc.rfind('G');
         for (std::size_t p = Bloc.find('G'); p != std::string_view::npos; p = Bloc.find('G', p + 1)) {

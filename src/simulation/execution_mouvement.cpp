@@ -495,9 +495,9 @@ void Affiche_Position_Absolue(Simulateur& s) {
     const Vecteur v[4] = {s.Broche.Pointe_Outil, s.Broche.Axe_Broche_X, s.Broche.Axe_Broche_Y,
                           s.Broche.Axe_Broche_Z};
     for (int k = 0; k < 4; ++k) {
-        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k)] = Texte_Decimal(Arrondi(v[k].X, 3));
-        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 1)] = Texte_Decimal(Arrondi(v[k].Y, 3));
-        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 2)] = Texte_Decimal(Arrondi(v[k].Z, 3));
+        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k)] = Texte_Decimal_Arrondi(v[k].X, 3);
+        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 1)] = Texte_Decimal_Arrondi(v[k].Y, 3);
+        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 2)] = Texte_Decimal_Arrondi(v[k].Z, 3);
     }
 }
 

@@ -11,7 +11,9 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <vector>
 
+#include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "test_support.h"
 
@@ -207,6 +209,27 @@ TEST(TexteDecimal, PlusCourtQuiRelit) {
     }
     EXPECT_EQ(Texte_Decimal_Simple(8.5f), "8.5");
     EXPECT_EQ(Texte_Decimal_Simple(0.1f), "0.1");
+}
+
+TEST(TexteDecimal, ArrondiDirectEgalFormateurGeneral) {
+    // The rounded values' text without the general formatter: the same text, on values of
+    // every magnitude, on exact halves and on the bounds of the direct path.
+    std::mt19937_64 g(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<double> valeurs = {
+        0.0,    -0.0,  0.0005, -0.0005, 0.0004999, 1e-9,   123.4565, 1e12,  -1e12,    999999999999.9994,
+        4.5e15, 1e300, -7.25,  0.1,     2.675,     1.0005, 10.0,     100.5, -999.9995};
+    for (int k = 0; k < 200000; ++k)
+        valeurs.push_back(u(g) * std::pow(10.0, static_cast<double>(g() % 30) - 12));
+    for (int k = 0; k < 20000; ++k) // thousandths exactly, and just beside
+        valeurs.push_back(
+            std::nextafter(static_cast<double>(static_cast<int64_t>(g() % 2000001) - 1000000) / 1000,
+                           k % 3 == 0 ? 1e9 : -1e9));
+    for (const double v : valeurs)
+        for (const int16_t n : {0, 1, 3, 6, 9}) {
+            SCOPED_TRACE(std::to_string(v) + " " + std::to_string(n));
+            ASSERT_EQ(Texte_Decimal_Arrondi(v, n), Texte_Decimal(Arrondi(v, n)));
+        }
 }
 
 TEST(TexteMilliers, MotifGroupe) {
