@@ -79,6 +79,7 @@ class Interface_Console : public Interface_Utilisateur {
     void Boite_Message(const std::string& titre, const std::string& texte) override {
         std::cerr << titre << " : " << texte << '\n';
     }
+    bool Panneau_Visible() const override { return false; }
 
   private:
     Simulateur*& s_;

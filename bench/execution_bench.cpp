@@ -21,10 +21,17 @@ namespace {
 
 constexpr int Blocs = 20000;
 
+// Headless as halvex-sim runs: no window, so no panel to write at every move.
+class Interface_Sans_Fenetre : public Interface_Silencieuse {
+  public:
+    bool Panneau_Visible() const override { return false; }
+};
+
 // The run's processor time in seconds (the machine's other work weighs less on it than on
-// the wall clock), the machine freshly loaded.
+// the wall clock), the machine freshly loaded, without a window as halvex-sim runs.
 double Temps_Execution(bool controle_trajet, int* defauts = nullptr) {
-    Simulateur s;
+    Interface_Sans_Fenetre ui;
+    Simulateur s(ui);
     s.Dossier_Programme = HALVEX_DATA;
     Ouvrir_Choix_Machine(s);
     if (!Fermer_Choix_Machine(s)) return -1;

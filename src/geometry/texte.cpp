@@ -353,8 +353,12 @@ int16_t Lire_Entier16_Borne(std::string_view texte) {
 }
 
 namespace {
-template <typename T> std::string Texte_Decimal_De(T v) {
-    if (v == 0) return "0"; // also for -0
+// Into `cible`, reusing its storage.
+template <typename T> void Ecrire_Decimal_De(std::string& cible, T v) {
+    if (v == 0) { // also for -0
+        cible.assign(1, '0');
+        return;
+    }
     std::array<char, 64> tampon{};
     // Fixed notation for ordinary magnitudes, shortest round-trip digits.
     const T a = std::fabs(v);
@@ -362,30 +366,59 @@ template <typename T> std::string Texte_Decimal_De(T v) {
     const auto [fin, ec] =
         fixe ? std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed)
              : std::to_chars(tampon.data(), tampon.data() + tampon.size(), v);
-    if (ec != std::errc()) return "0";
-    return std::string(tampon.data(), fin);
+    if (ec != std::errc())
+        cible.assign(1, '0');
+    else
+        cible.assign(tampon.data(), fin);
+}
+template <typename T> std::string Texte_Decimal_De(T v) {
+    std::string r;
+    Ecrire_Decimal_De(r, v);
+    return r;
 }
 } // namespace
 
 std::string Texte_Decimal(double v) {
-    if (!std::isfinite(v)) return "0";
-    return Texte_Decimal_De(v);
+    std::string r;
+    Ecrire_Decimal(r, v);
+    return r;
+}
+
+void Ecrire_Decimal(std::string& cible, double v) {
+    if (!std::isfinite(v))
+        cible.assign(1, '0');
+    else
+        Ecrire_Decimal_De(cible, v);
 }
 
 std::string Texte_Decimal_Arrondi(double v, int16_t n) {
-    const double a = Arrondi(v, n);
-    // a is the double nearest to k / 10^n, k whole. While doubles around a are closer than
-    // 10^-n, no other number of at most n decimals reads back as a, and none with more
-    // decimals is shorter: the shortest text of a is k with the point n places from its
-    // right, trailing zeros dropped. The bound keeps a's spacing far below 10^-n.
-    static constexpr double Bornes[10] = {1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6};
-    if (n < 0 || n > 9 || !(std::fabs(a) < Bornes[n])) return Texte_Decimal(a);
-    if (a == 0) return "0";
-    if (std::fabs(a) < 1e-6) return Texte_Decimal(a); // written with an exponent
+    std::string r;
+    Ecrire_Decimal_Arrondi(r, v, n);
+    return r;
+}
+
+void Ecrire_Decimal_Arrondi(std::string& cible, double v, int16_t n) {
+    if (n < 0 || n > 9) {
+        Ecrire_Decimal(cible, Arrondi(v, n));
+        return;
+    }
+    // Arrondi's own computation: a is the double nearest to k / 10^n, with k = |entier|.
+    // While doubles around a are closer than 10^-n, no other number of at most n decimals
+    // reads back as a, and none with more decimals is shorter: the shortest text of a is k
+    // with the point n places from its right, trailing zeros dropped. The bound keeps a's
+    // spacing far below 10^-n.
     static constexpr double Puissances[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    auto k = static_cast<uint64_t>(std::llround(std::fabs(a) * Puissances[n]));
+    static constexpr double Bornes[10] = {1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6};
+    const double entier = std::floor(v * Puissances[n] + 0.5);
+    const double a = entier / Puissances[n];
+    if (!(std::fabs(a) < Bornes[n]) || a == 0 || std::fabs(a) < 1e-6) {
+        Ecrire_Decimal(cible, a); // 0, or written with an exponent, or too large
+        return;
+    }
+    auto k = static_cast<uint64_t>(std::fabs(entier));
     std::array<char, 32> t{};
-    std::size_t fin = t.size(), i = fin;
+    const std::size_t fin = t.size();
+    std::size_t i = fin;
     int places = n;
     // Trailing zeros of the decimals are not written.
     while (places > 0 && k % 10 == 0) {
@@ -400,7 +433,7 @@ std::string Texte_Decimal_Arrondi(double v, int16_t n) {
         k /= 10;
     } while (k > 0);
     if (a < 0) t[--i] = '-';
-    return std::string(t.data() + i, fin - i);
+    cible.assign(t.data() + i, fin - i);
 }
 
 std::string Texte_Milliers(double v) {

@@ -52,9 +52,12 @@ int16_t Lire_Entier16_Borne(std::string_view texte);
 // Plain decimal text: the shortest text that reads back to the same double, with "."
 // and without exponent for ordinary magnitudes ("10", "8.5", "-0.001").
 std::string Texte_Decimal(double v);
-// Texte_Decimal(Arrondi(v, n)), for 0 <= n <= 9, without the general formatter when the
-// rounded value is n-decimal whole (its shortest text is then its own digits).
+// Texte_Decimal(Arrondi(v, n)), without the general formatter for 0 <= n <= 9 (the
+// rounded value's shortest text is then its own digits).
 std::string Texte_Decimal_Arrondi(double v, int16_t n);
+// The same two texts written into `cible`, reusing its storage (boxes written at every move).
+void Ecrire_Decimal(std::string& cible, double v);
+void Ecrire_Decimal_Arrondi(std::string& cible, double v, int16_t n);
 // A value shown with the pattern "# ###.###": rounded to three decimals (halves away
 // from zero), digit groups of three separated by a blank, no trailing zeros nor trailing
 // point, a leading "0" before the point ("1 234.5", "-0.25", "12", "0").

@@ -195,6 +195,7 @@ bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme) {
         return Suite::Continuer;
     }();
     s.Log.Ecrit_Log(Bilan(s, suite, compte), Journal::Voyant_Neutre);
+    Ecrire_Boites_Differees(s);
     // Moves made after the run belong to no block.
     s.Evenements.Debut_Bloc(0, std::string());
     return suite == Suite::Continuer;

@@ -343,3 +343,44 @@ TEST_F(Execution, PasDUnChangementDOutilEnCoordonneesProgramme) {
     EXPECT_NEAR(p.Z, s.Broche.Pointe_Outil.Z, 1e-9);
     EXPECT_NEAR(p.K, s.Broche.Axe_Broche_Z.Z, 1e-9);
 }
+
+namespace {
+
+// A port that shows no panel, as halvex-sim's.
+class Interface_Sans_Panneau : public test::Interface_Test {
+  public:
+    bool Panneau_Visible() const override { return false; }
+};
+
+} // namespace
+
+TEST(ExecutionSansPanneau, BoitesDePositionCommeAvecLePanneau) {
+    // Without a panel the position boxes are written once, when the run ends: they must then
+    // read as after a run that wrote them at every move, also when the run stops on a refused
+    // target (the machine is left in the refused pose, which the boxes never showed) or on a
+    // collision. The log and the travel graph are the same.
+    for (const char* programme : {"Demo_5axes.nc", "Demo_Collision.nc", "Demo_Hors_Course.nc"}) {
+        SCOPED_TRACE(programme);
+        test::Interface_Test avec;
+        Interface_Sans_Panneau sans;
+        Simulateur a{avec}, b{sans};
+        std::vector<std::string> lignes_a, lignes_b;
+        for (Simulateur* s : {&a, &b}) {
+            ASSERT_TRUE(test::Charger_Machine_Demo(*s));
+            ASSERT_TRUE(Charger_Piece_Commande(*s, test::Chemin_Demo("Piece_Demo.stl")));
+            s->Fichier_Iso_Courant = test::Chemin_Demo(programme);
+            auto& lignes = s == &a ? lignes_a : lignes_b;
+            s->Log.Fixer_Capacite(100000);
+            s->Log.Sur_Ligne = [&lignes](const std::string& l) { lignes.push_back(l); };
+        }
+        const auto avant = b.Panel.AxeAbsolu;
+        Editeur_Texte ed_a(test::Lire_Tout(test::Chemin_Demo(programme))),
+            ed_b(test::Lire_Tout(test::Chemin_Demo(programme)));
+        EXPECT_EQ(Simulation_Fichier(a, ed_a, Horloge_Fixe), Simulation_Fichier(b, ed_b, Horloge_Fixe));
+        EXPECT_NE(a.Panel.AxeAbsolu, avant); // the run moved the machine
+        EXPECT_EQ(a.Panel.AxeAbsolu, b.Panel.AxeAbsolu);
+        EXPECT_EQ(a.Panel.AxeMachine, b.Panel.AxeMachine);
+        EXPECT_EQ(a.Historique_Axes, b.Historique_Axes);
+        EXPECT_EQ(lignes_a, lignes_b);
+    }
+}
