@@ -236,7 +236,7 @@ long Octets_Status(const char* cle) {
 }
 
 // A 1,000,000-facet piece: read by Assimp, and loaded as halvex-sim loads a piece (read,
-// partition, log lines) with the collision trees built by a first check, on the
+// partition, log lines) with the collision check's facet trees built, on the
 // demonstration machine. The memory figure is the growth of the peak resident set over
 // the load, per facet, measured in a child process so that nothing freed before is reused.
 void Chargement_1M() {
@@ -261,7 +261,13 @@ void Chargement_1M() {
             bool charge = false;
             Mesurer(t, [&] {
                 charge = Charger_Piece_Commande(s, fichier);
-                Controle_Collision(s);
+                // The check builds its facet trees when the two root boxes first meet; they
+                // are built here as that first check would.
+                s.Acceleration_Collision.Piece.Mettre_A_Jour(s.Piece);
+                const Definition_Machine& m = s.Machine_Courante;
+                if (m.Element_Collision >= 0 && static_cast<std::size_t>(m.Element_Collision) < m.Elements.size())
+                    s.Acceleration_Collision.Element.Mettre_A_Jour(
+                        m.Elements[static_cast<std::size_t>(m.Element_Collision)]);
             });
             const long pic = Octets_Status("VmHWM:");
             if (charge)
