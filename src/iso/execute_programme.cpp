@@ -1,6 +1,7 @@
 // Program runner and its timing lines.
 #include "iso/execute_programme.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "geometry/texte.h"
@@ -21,7 +22,11 @@ enum class Suite { Continuer, Arreter };
 
 Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero, const std::string& texte,
                     Etat_Modal& e) {
-    if (ligne >= 0) ed.Selectionner_Ligne(ligne);
+    if (ligne >= 0) {
+        ed.Selectionner_Ligne(ligne);
+        // A stop asked while the window held the run before this block (a pause).
+        if (s.Arret_Demande) return Suite::Arreter;
+    }
     const std::string bloc = Nettoie_Bloc(texte);
     e.Code_M = 99;
     const int32_t couleur = Analyse_Bloc(bloc, e);
@@ -66,12 +71,24 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
 
 } // namespace
 
-bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme) {
+Etat_Modal Etat_Modal_Avant(const Editeur_Programme& Programme, int Ligne) {
+    Etat_Modal e{};
+    const int n = std::min(Ligne, Programme.Nombre_Lignes());
+    for (int i = 0; i < n; ++i) {
+        e.Code_M = 99;
+        Analyse_Bloc(Nettoie_Bloc(Programme.Ligne(i)), e);
+        if (e.Code_G == 55) e.Code_G = Code_G_Depart;
+    }
+    return e;
+}
+
+bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_Depart) {
     s.Trajet_Outil.assign(1, Vecteur{});
     s.Arret_Demande = false;
-    Etat_Modal e{};
     const int n = Programme.Nombre_Lignes();
-    for (int i = 0; i < n; ++i) {
+    const int depart = std::clamp(Ligne_Depart, 0, n);
+    Etat_Modal e = depart > 0 ? Etat_Modal_Avant(Programme, depart) : Etat_Modal{};
+    for (int i = depart; i < n; ++i) {
         if (Executer_Bloc(s, Programme, i, i, Programme.Ligne(i), e) == Suite::Arreter) return false;
     }
     // The empty remainder after the last line is a block too.
@@ -99,7 +116,8 @@ std::string Texte_Duree(long t1, long t2) {
     return Texte_Heure(((t2 - t1) % 86400 + 86400) % 86400);
 }
 
-bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horloge_Jour& horloge) {
+bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horloge_Jour& horloge,
+                        int Ligne_Depart) {
     s.Log.Efface_Log();
     if (!s.Machine_Chargee) {
         s.Log.Ecrit_Log(Texte_Machine_Absente, Journal::Voyant_Neutre);
@@ -112,7 +130,7 @@ bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horlo
     s.Log.Efface_Log();
     const long t1 = horloge();
     s.Log.Ecrit_Log("temps departs " + Texte_Heure(t1), Journal::Voyant_Neutre);
-    const bool resultat = Execute_Programme(s, Programme);
+    const bool resultat = Execute_Programme(s, Programme, Ligne_Depart);
     const long t2 = horloge();
     s.Log.Ecrit_Log("temps fin " + Texte_Heure(t2), Journal::Voyant_Neutre);
     s.Log.Ecrit_Log("temps diff " + Texte_Duree(t1, t2), Journal::Voyant_Neutre);

@@ -15,13 +15,18 @@ Interface_Qt::Interface_Qt(Vue_3D& vue, QWidget& fenetre) : vue_(vue), fenetre_(
 }
 
 void Interface_Qt::Redessiner() {
+    if (termine_) return;
+    ++Redessins;
     if (Rafraichir) Rafraichir();
     vue_.Pic_Paint();
+    if (Apres_Dessin) Apres_Dessin();
 }
 
 void Interface_Qt::Traiter_Evenements() {
+    if (termine_) return;
     if (Rafraichir) Rafraichir();
     QCoreApplication::processEvents();
+    if (Apres_Dessin) Apres_Dessin();
 }
 
 void Interface_Qt::Boite_Message(const std::string& titre, const std::string& texte) {
