@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -259,14 +260,14 @@ void HALVEX_FRM::Commande_Longue(const std::function<void()>& f) {
     if (occupe_ > 0 || fin_ || rafraichit_) return;
     ++occupe_;
     // Controls switched off meanwhile would push the focus elsewhere: it comes back.
-    focus_avant_ = QApplication::focusWidget();
+    focus_avant_ = focusWidget();
     Rafraichir_Commandes();
     f();
     --occupe_;
     if (fin_) return;
     Rafraichir();
     if (focus_avant_ && focus_avant_->isEnabled() && focus_avant_->isVisible() &&
-        QApplication::focusWidget() != focus_avant_)
+        focusWidget() != focus_avant_)
         focus_avant_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -288,6 +289,25 @@ bool HALVEX_FRM::Touche_Fenetre(QObject* receveur, const QKeyEvent& e) {
         return false;
     if (e.key() == Qt::Key_Escape) execution_->Arreter();
     Touche_Vue(e.key());
+    return Touche_Commande(w, e);
+}
+
+bool HALVEX_FRM::Touche_Commande(QWidget* receveur, const QKeyEvent& e) {
+    // A command's key whose shortcut did not fire (the window was not the active one, or a
+    // floating dock had the focus) reaches the window as a key press: the command runs
+    // from here, unless the widget that has the key keeps it (Home or Space in a text).
+    // Shortcut and key press never both come, so each press runs the command once.
+    if (e.isAutoRepeat() || e.key() == Qt::Key_unknown) return false;
+    const QKeySequence touche(e.keyCombination());
+    for (const auto& [action, entree] : actions_) {
+        if (!action->isEnabled() || !action->shortcuts().contains(touche)) continue;
+        QKeyEvent demande(QEvent::ShortcutOverride, e.key(), e.modifiers(), e.text());
+        demande.ignore();
+        QCoreApplication::sendEvent(receveur, &demande);
+        if (demande.isAccepted()) return false;
+        action->trigger();
+        return true;
+    }
     return false;
 }
 

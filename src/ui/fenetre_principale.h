@@ -238,6 +238,8 @@ class HALVEX_FRM : public QMainWindow {
     // A key pressed anywhere in the window, seen once, at its first receiver. True when it
     // is used up here.
     bool Touche_Fenetre(QObject* receveur, const QKeyEvent& e);
+    // The command whose shortcut is that key, run from the key press. True when it ran.
+    bool Touche_Commande(QWidget* receveur, const QKeyEvent& e);
     // Runs a command that may let events through (moves, runs, loads): the other commands
     // are off meanwhile, and the widgets are refreshed afterwards. Refused while busy.
     void Commande_Longue(const std::function<void()>& f);

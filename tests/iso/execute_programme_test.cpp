@@ -144,3 +144,58 @@ TEST_F(Execution, EchapArreteApresLeBlocEnCours) {
     EXPECT_EQ(l.back(), "temps diff 00:00:00");
     EXPECT_EQ(ed.Couleur(2), 0); // never reached
 }
+
+TEST_F(Execution, DepuisUneLigneAvecLEtatModalDesPrecedentes) {
+    // The lines before the start are read, not run: no move, no tool change, no origin;
+    // a line that only gives Z takes X, Y and the tool axis from them, as a whole run would.
+    const std::string texte = std::string(Haut) + "\nG1 X40 Y-20 Z280\nT2 M6\nG55 X5 Y5 Z5\nG1 X30\nZ260\n";
+    Editeur_Texte ed(texte);
+    const Etat_Modal avant = Etat_Modal_Avant(ed, 5);
+    EXPECT_EQ(avant.Code_G, 1);
+    EXPECT_EQ(avant.Numero_Outil, 2);
+    EXPECT_EQ(avant.Pose.X, 30);
+    EXPECT_EQ(avant.Pose.Y, 5); // the G55 block's words are read too
+    EXPECT_EQ(avant.Pose.K, 1);
+    // After a G55 block no motion is in force, as in a run.
+    EXPECT_EQ(Etat_Modal_Avant(ed, 4).Code_G, Code_G_Depart);
+    EXPECT_EQ(Etat_Modal_Avant(ed, 0), Etat_Modal{});
+    const auto redessins = ui.Redessins;
+    EXPECT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe, 5));
+    ASSERT_EQ(mouvements.size(), 2u); // Z260, then the empty last line
+    EXPECT_EQ(mouvements[0].ligne, 5);
+    EXPECT_EQ(mouvements[0].pose.X, 30);
+    EXPECT_EQ(mouvements[0].pose.Y, 5);
+    EXPECT_EQ(mouvements[0].pose.Z, 260);
+    EXPECT_TRUE(mouvements[0].ok);
+    EXPECT_GT(ui.Redessins, redessins);
+    EXPECT_EQ(s.Machine_Courante.Outil_Broche, 0);
+    EXPECT_EQ(s.Panel.AxeOrigine[1], "0");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ed.Couleur(i), 0) << i;
+    // The whole text from line 0, and past its end nothing but the timing lines.
+    mouvements.clear();
+    EXPECT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe, 99));
+    EXPECT_TRUE(mouvements.empty());
+    EXPECT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe, -3));
+    EXPECT_EQ(mouvements.front().ligne, 0);
+}
+
+TEST_F(Execution, ArretDemandeAvantUnBloc) {
+    // A stop asked while the run stands before a block (the window's pause) stops it there:
+    // that block is neither painted nor run.
+    class Editeur_Arret : public Editeur_Texte {
+      public:
+        using Editeur_Texte::Editeur_Texte;
+        Simulateur* s = nullptr;
+        void Selectionner_Ligne(int i) override {
+            Editeur_Texte::Selectionner_Ligne(i);
+            if (i == 2) s->Arret_Demande = true;
+        }
+    };
+    Editeur_Arret ed(std::string(Haut) + "\nG1 Z280\nG1 Z260\n");
+    ed.s = &s;
+    EXPECT_FALSE(Execute_Programme(s, ed));
+    EXPECT_EQ(mouvements.size(), 2u);
+    EXPECT_EQ(ed.Couleur(2), 0);
+    EXPECT_NEAR(s.Broche.Pointe_Outil.Z, 280, 1e-6);
+}

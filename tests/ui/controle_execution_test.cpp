@@ -114,7 +114,7 @@ class Controle_Execution_Test : public QObject {
             QCOMPARE(f().Editeur().Couleur(2), 0);
             QVERIFY(s().Log.Lignes().back().rfind("temps diff ", 0) == 0);
             // The focus stays where the user put it.
-            QCOMPARE(QApplication::focusWidget(), f().Programme);
+            QCOMPARE(f().focusWidget(), f().Programme);
         }
         s().Sur_Mouvement = nullptr;
     }

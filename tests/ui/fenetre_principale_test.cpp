@@ -743,8 +743,6 @@ class Fenetre_Principale_Test : public QObject {
         Ouvrir(chemin);
         QCOMPARE(f->windowTitle(), QStringLiteral("titre.nc[*] — Halvex"));
         QVERIFY(!f->isWindowModified());
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
         f->Programme->setFocus();
         f->Programme->moveCursor(QTextCursor::End);
         QTest::keyClicks(f->Programme, "G0 X3");
@@ -873,8 +871,6 @@ class Fenetre_Principale_Test : public QObject {
 
         // Home frames the machine and the piece, from any side: the drawn scene fills the
         // picture, centred, and does not leave it. In the editor Home keeps its meaning.
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
         if (f->CHK->isChecked()) QTest::mouseClick(f->CHK, Qt::LeftButton);
         f->Programme->setFocus();
         const float zoom = sim.Vue.Zoom;
