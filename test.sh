@@ -8,7 +8,7 @@ halvex_locale_fr
 
 # The core stays free of Qt and OpenGL.
 if grep -rnE '#\s*include\s*[<"](Q[A-Za-z]|GL/|qopengl|QtCore|QtGui|QtWidgets)' \
-     src/geometry src/machine src/kinematics src/iso src/simulation src/collision; then
+     src/base src/geometry src/machine src/kinematics src/iso src/simulation src/collision; then
   echo "ERREUR : inclusion Qt ou OpenGL dans le coeur" >&2
   exit 1
 fi

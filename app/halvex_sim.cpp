@@ -1,11 +1,12 @@
 // halvex-sim: runs an ISO program on a machine without a window, writing every log line
-// to stdout, and optionally one CSV row per executed motion block.
+// to stdout, and optionally one CSV row per executed motion block or per step.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "iso/execute_programme.h"
 #include "machine/ini.h"
 #include "simulation/chargement.h"
+#include "simulation/ecriture_csv.h"
+#include "simulation/execution_mouvement.h"
 #include "simulation/projet.h"
 #include "simulation/simulateur.h"
 
@@ -43,12 +46,17 @@ const char* const Usage =
     "  --zgrille Z            hauteur de la grille (défaut 0)\n"
     "  --projet FICHIER.prj   ouvre ce projet au lieu des options ci-dessus\n"
     "  --csv FICHIER          une ligne par bloc de mouvement exécuté\n"
+    "  --csv-pas FICHIER      une ligne par pas d'interpolation de chaque mouvement\n"
+    "                         (mouvements, cordes des arcs, axes des changements d'outil)\n"
+    "  --iso-etendu           lecture \"ISO étendu\" : G-code standard des post-processeurs\n"
+    "                         (commentaires, G90/G91, G20, G2/G3, cycles G81 à G83...)\n"
     "  --help                 cette aide\n"
     "Ordre : options et hauteur de grille, machine N (avec son déplacement initial),\n"
     "        origine, pièce, programme.\n"
     "Sortie standard : chaque ligne du journal, dans l'ordre.\n"
-    "Code de sortie : 0 fin du programme atteinte, 1 arrêt (mouvement refusé, collision,\n"
-    "                 erreur outil), 2 erreur d'utilisation ou de mise en place.\n";
+    "Code de sortie : 0 fin du programme atteinte, chaque bloc simulé ; 1 arrêt (mouvement\n"
+    "                 refusé, collision, erreur outil) ; 2 erreur d'utilisation ou de mise\n"
+    "                 en place ; 3 fin atteinte avec des blocs non simulés.\n";
 
 int Erreur(const std::string& message) {
     std::cerr << "halvex-sim : " << message << '\n';
@@ -102,14 +110,20 @@ std::string Csv(double v) {
     return Texte_Decimal(v);
 }
 
-int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const std::string& csv);
+struct Sorties_Csv {
+    std::string Blocs; // --csv
+    std::string Pas;   // --csv-pas
+};
+
+int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const Sorties_Csv& csv);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dossier, origine = "0,0,0,0", piece, projet, csv, programme, zgrille = "0";
+    std::string dossier, origine = "0,0,0,0", piece, projet, programme, zgrille = "0";
+    Sorties_Csv csv;
     int machine = 1, increment = 10;
-    bool collision = true, grille = true;
+    bool collision = true, grille = true, iso_etendu = false;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -149,7 +163,11 @@ int main(int argc, char** argv) {
         } else if (a == "--projet") {
             if (!valeur(projet)) return Erreur("--projet attend un fichier projet");
         } else if (a == "--csv") {
-            if (!valeur(csv)) return Erreur("--csv attend un fichier");
+            if (!valeur(csv.Blocs)) return Erreur("--csv attend un fichier");
+        } else if (a == "--csv-pas") {
+            if (!valeur(csv.Pas)) return Erreur("--csv-pas attend un fichier");
+        } else if (a == "--iso-etendu") {
+            iso_etendu = true;
         } else if (!a.empty() && a[0] == '-') {
             return Erreur("option inconnue : " + a + " (voir --help)");
         } else if (programme.empty()) {
@@ -173,6 +191,7 @@ int main(int argc, char** argv) {
         if (!Fichier_Existe(projet)) return Erreur("projet introuvable : " + projet);
         Ouvrir_Projet(s, projet, editeur);
         if (!s.Machine_Chargee) return Erreur("le projet " + projet + " ne charge aucune machine");
+        if (iso_etendu) s.Panel.Iso_Etendu = true;
         if (programme.empty() && s.Fichier_Iso_Courant.empty()) return 0;
         return Executer(s, editeur, programme, csv);
     }
@@ -180,6 +199,7 @@ int main(int argc, char** argv) {
     s.Panel.SliderIncrement = increment;
     s.Panel.CheckBox = collision;
     s.Panel.CHK = grille;
+    s.Panel.Iso_Etendu = iso_etendu;
     Changer_Zgrille(s, zgrille);
 
     s.Fichier_Ini = Joindre_Chemin(s.Dossier_Programme, "Halvex.ini");
@@ -208,7 +228,7 @@ namespace {
 
 // Runs `programme` (or the program already in the editor when it is empty) and writes the
 // CSV rows. Exit code of the run.
-int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const std::string& csv) {
+int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const Sorties_Csv& csv) {
     if (!programme.empty()) {
         std::string texte;
         if (!Lire_Fichier_Texte(programme, texte)) return Erreur("programme illisible : " + programme);
@@ -216,28 +236,39 @@ int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& program
         s.Fichier_Iso_Courant = programme;
     }
     std::string tampon_csv;
-    if (!csv.empty()) {
+    if (!csv.Blocs.empty()) {
         tampon_csv =
             "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n";
         s.Sur_Mouvement = [&](int ligne, const Position_Outil& p, bool ok) {
-            const auto& el = s.Machine_Courante.Elements;
             std::string r = std::to_string(ligne + 1);
             for (double v : {p.X, p.Y, p.Z, p.I, p.J, p.K})
                 r += "," + Csv(v);
-            for (int e : {1, 2, 3, 4, 5, 9, 12, 15})
-                r += "," + Csv(el[static_cast<std::size_t>(e)].Valeur);
-            for (double v : {s.Broche.Pointe_Outil.X, s.Broche.Pointe_Outil.Y, s.Broche.Pointe_Outil.Z})
+            tampon_csv += r + Colonnes_Machine_Csv(s) + (ok ? ",1\n" : ",0\n");
+        };
+    }
+    std::optional<Fichier_Flux> pas;
+    if (!csv.Pas.empty()) {
+        pas.emplace(csv.Pas);
+        if (!pas->Ouvert()) return Erreur("impossible d'écrire " + csv.Pas);
+        pas->Ecrire("ligne,pas,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z\n");
+        s.Sur_Pas = [&](const Position_Outil& p, int k, int) {
+            // The tool tip of this very step.
+            Calcule_Placements(s);
+            std::string r = std::to_string(s.Evenements.Ligne()) + "," + std::to_string(k);
+            for (double v : {p.X, p.Y, p.Z, p.I, p.J, p.K})
                 r += "," + Csv(v);
-            r += ok ? ",1\n" : ",0\n";
-            tampon_csv += r;
+            pas->Ecrire(r + Colonnes_Machine_Csv(s) + "\n");
         };
     }
     const bool fin = Simulation_Fichier(s, editeur);
+    s.Sur_Pas = nullptr;
     if (editeur.terminal_) std::cerr << '\n';
-    if (!csv.empty() && !Ecrire_Fichier_Atomique(csv, tampon_csv))
-        return Erreur("impossible d'écrire " + csv);
+    if (!csv.Blocs.empty() && !Ecrire_Fichier_Atomique(csv.Blocs, tampon_csv))
+        return Erreur("impossible d'écrire " + csv.Blocs);
+    if (pas && !pas->Valider()) return Erreur("impossible d'écrire " + csv.Pas);
     std::cout.flush();
-    return fin ? 0 : 1;
+    if (!fin) return 1;
+    return s.Evenements.Non_Simules() > 0 ? 3 : 0;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geometry/types.h"
 
@@ -54,5 +55,19 @@ std::string Nettoie_Bloc(std::string_view ligne);
 // blue, G150/G151 orange, otherwise the colour of the block's M word (M6 dark green,
 // M2 orange, M30 magenta, black for others or none).
 int32_t Analyse_Bloc(std::string_view Bloc, Etat_Modal& Etat);
+
+// Why the cleaned block `Bloc`, once read by Analyse_Bloc into `Etat`, is not simulated in
+// full; empty when it is. Reported: a G code other than 0, 1, 55, 150, 151 and the mode
+// codes that agree with what the simulator assumes (17, 21, 40, 49, 64, 80, 90, 94), or
+// one hidden by a later G word; words outside the parentheses of a block read as a
+// comment; lower-case letters; a letter the reading takes (G M T F X Y Z U V W) followed
+// by a blank or by no number, which reads 0; rotary words A, B, C other than A3=, B3=,
+// C3=; coordinates given while no G0 or G1 is in force. Words with no motion meaning (F,
+// S, M, T, N, "%") are not reported.
+std::vector<std::string> Raisons_Non_Simule(std::string_view Bloc, const Etat_Modal& Etat);
+
+// The mode codes that agree with what the simulator assumes: plane XY, millimetres, no
+// radius or length compensation, continuous path, no cycle, absolute, feed per minute.
+bool Code_G_Concordant(int code);
 
 } // namespace halvex

@@ -29,7 +29,7 @@ Editeur_Texte::Editeur_Texte(std::string_view texte) {
 void Editeur_Texte::Fixer_Texte(const std::string& texte) {
     lignes_.clear();
     for (auto& [t, f] : Decouper_En_Lignes(texte))
-        lignes_.push_back({std::move(t), std::move(f), 0, false});
+        lignes_.push_back({std::move(t), std::move(f), 0, false, false});
     selection_ = 0;
 }
 

@@ -1,5 +1,6 @@
 // The program editor port on a plain string: used by the headless simulator and by the
-// tests. Lines end with CR LF, LF or CR alike; each keeps its colour and weight.
+// tests. Lines end with CR LF, LF or CR alike; each keeps its colour, weight and
+// the mark of a block not simulated.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 namespace halvex {
 
@@ -26,6 +27,9 @@ class Editeur_Texte : public Editeur_Programme {
         lignes_[static_cast<std::size_t>(i)].couleur = couleur;
     }
     void Graisser_Ligne(int i, bool gras) override { lignes_[static_cast<std::size_t>(i)].gras = gras; }
+    void Marquer_Non_Simule(int i, bool marque) override {
+        lignes_[static_cast<std::size_t>(i)].non_simule = marque;
+    }
     void Remplacer_Ligne(int i, const std::string& texte) override {
         lignes_[static_cast<std::size_t>(i)].texte = texte;
     }
@@ -33,6 +37,7 @@ class Editeur_Texte : public Editeur_Programme {
 
     int32_t Couleur(int i) const { return lignes_[static_cast<std::size_t>(i)].couleur; }
     bool Gras(int i) const { return lignes_[static_cast<std::size_t>(i)].gras; }
+    bool Non_Simule(int i) const { return lignes_[static_cast<std::size_t>(i)].non_simule; }
     int Selection() const { return selection_; }
 
   private:
@@ -41,6 +46,7 @@ class Editeur_Texte : public Editeur_Programme {
         std::string fin;
         int32_t couleur = 0;
         bool gras = false;
+        bool non_simule = false;
     };
     std::vector<Ligne_Editeur> lignes_;
     int selection_ = 0;

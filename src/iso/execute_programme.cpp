@@ -1,11 +1,15 @@
-// Program runner and its timing lines.
+// Program runner: the walk over the blocks in either reading, the report of blocks not
+// simulated, the closing line and the timing lines.
 #include "iso/execute_programme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "geometry/texte.h"
 #include "iso/analyse_bloc.h"
+#include "iso/lecture_etendue.h"
+#include "iso/plan_bloc.h"
 #include "simulation/chargement.h"
 #include "simulation/execution_mouvement.h"
 #include "simulation/gestion_outil.h"
@@ -16,86 +20,190 @@ namespace {
 
 inline constexpr int32_t Couleur_Erreur = 255;
 
+// How a block ends the run, or lets it go on.
+enum class Suite { Continuer, Mouvement_Refuse, Erreur_Outil, Arret_Demande };
+
+// The reading of the run and its modal state.
+struct Lecture {
+    bool Etendue = false;
+    Etat_Modal Standard;
+    Etat_Etendu Etendu;
+    Plan_Bloc Lire(std::string_view texte) {
+        return Etendue ? Appliquer_Bloc(Etendu, Lire_Bloc(texte)) : Lire_Bloc_Standard(texte, Standard);
+    }
+};
+
+struct Compte {
+    int Blocs = 0;
+    int Mouvements = 0;
+};
+
+// One log line for a block not simulated in full (lamp unchanged), and its event.
+void Signaler_Non_Simule(Simulateur& s, int ligne, const std::vector<std::string>& raisons) {
+    const std::string texte =
+        " Bloc non simulé ligne " + std::to_string(ligne) + " : " + Texte_Raisons(raisons);
+    s.Log.Ecrit_Log(texte, Journal::Voyant_Neutre);
+    s.Evenements.Ajouter(Genre_Evenement::Bloc_Non_Simule,
+                         [&texte](Evenement_Execution& ev) { ev.Lignes_Log.push_back(texte); });
+}
+
+// The moves of a motion block in order, each end recorded in the tool path; a stop
+// request is seen between two moves. True when all were carried out.
+bool Faire_Deplacements(Simulateur& s, const Plan_Bloc& p) {
+    for (const Deplacement_Iso& d : p.Deplacements) {
+        Position_Outil cible = d.Cible;
+        s.Deplacement_Rapide = d.Rapide;
+        const bool fait = Deplacer_Outil(s, cible, d.UVW, false);
+        s.Deplacement_Rapide = false;
+        if (!fait) return false;
+        s.Trajet_Outil.back() = Vecteur{cible.X, cible.Y, cible.Z};
+        s.Trajet_Outil.emplace_back();
+        if (s.Arret_Demande) break;
+    }
+    return true;
+}
+
 // One block of the run. `ligne` is the editor line, or -1 for the empty remainder that
 // follows a last line without line end; `numero` counts the blocks from 0.
-enum class Suite { Continuer, Arreter };
-
 Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero, const std::string& texte,
-                    Etat_Modal& e) {
+                    Lecture& lecture, Compte& compte) {
     if (ligne >= 0) {
         ed.Selectionner_Ligne(ligne);
         // A stop asked while the window held the run before this block (a pause).
-        if (s.Arret_Demande) return Suite::Arreter;
+        if (s.Arret_Demande) return Suite::Arret_Demande;
     }
-    const std::string bloc = Nettoie_Bloc(texte);
-    e.Code_M = 99;
-    const int32_t couleur = Analyse_Bloc(bloc, e);
-    if (ligne >= 0) ed.Colorer_Ligne(ligne, couleur);
-    if (e.Code_M == 6) {
-        if (!Changer_Outil(s, e.Numero_Outil)) {
-            s.Log.Ecrit_Log("Arret simulation sur erreur chargement outil", Journal::Voyant_Neutre);
-            return Suite::Arreter;
+    s.Evenements.Debut_Bloc(numero + 1, texte);
+    // The moves of the block gather their warnings; they are reported once, at its end.
+    struct Bloc {
+        Simulateur& s;
+        ~Bloc() {
+            Signaler_Avertissements(s);
+            s.Bloc_En_Cours = false;
         }
-    } else if (e.Code_M == 30) {
-        Changer_Outil(s, 0);
+    } bloc_en_cours{s};
+    s.Bloc_En_Cours = true;
+    const Plan_Bloc p = lecture.Lire(texte);
+    ++compte.Blocs;
+    if (ligne >= 0) {
+        ed.Colorer_Ligne(ligne, p.Couleur);
+        ed.Marquer_Non_Simule(ligne, !p.Raisons.empty());
     }
-    switch (e.Code_G) {
-    case 0:
-    case 1: {
-        Position_Outil cible = e.Pose;
-        const bool fait = Deplacer_Outil(s, cible, e.UVW, false);
-        if (s.Sur_Mouvement) s.Sur_Mouvement(numero, e.Pose, fait);
+    // M6 loads the T word's tool, M30 unloads. A tool that cannot be loaded stops the run
+    // (M6), named with its line; a collision or a step out of travel in a move of either
+    // change stops it too, its line marked as that of a refused move.
+    for (const bool charger : {true, false}) {
+        if (!(charger ? p.Charger_Outil : p.Decharger_Outil)) continue;
+        const Resultat_Outil r = Changer_Outil_Verifie(s, charger ? p.Numero_Outil : 0);
+        if (r == Resultat_Outil::Arret && ligne >= 0) {
+            ed.Colorer_Ligne(ligne, Couleur_Erreur);
+            ed.Graisser_Ligne(ligne, true);
+        }
+        if (r == Resultat_Outil::Refuse && charger)
+            s.Log.Ecrit_Log("Outil T" + std::to_string(p.Numero_Outil) + " demandé ligne " +
+                                std::to_string(numero + 1),
+                            Journal::Voyant_Neutre);
+        if (r == Resultat_Outil::Arret || (r == Resultat_Outil::Refuse && charger)) {
+            s.Log.Ecrit_Log("Arret simulation sur erreur chargement outil", Journal::Voyant_Neutre);
+            return Suite::Erreur_Outil;
+        }
+    }
+    if (!p.Raisons.empty()) Signaler_Non_Simule(s, numero + 1, p.Raisons);
+    if (p.Mouvement) {
+        ++compte.Mouvements;
+        const bool fait = Faire_Deplacements(s, p);
+        // A move stopped on the way by a step out of travel is reported where it stopped.
+        const auto& ev = s.Evenements.Liste();
+        const bool arret_sur_trajet = !fait && !ev.empty() && ev.back().Ligne == numero + 1 &&
+                                      ev.back().Genre == Genre_Evenement::Hors_Course_Trajet;
+        if (s.Sur_Mouvement) s.Sur_Mouvement(numero, arret_sur_trajet ? s.Position_Courante : p.Cible, fait);
         if (!fait) {
             s.Log.Ecrit_Log("Erreur sur  : " + texte, Journal::Voyant_Neutre);
             if (ligne >= 0) {
                 ed.Colorer_Ligne(ligne, Couleur_Erreur);
                 ed.Graisser_Ligne(ligne, true);
             }
-            return Suite::Arreter;
+            return Suite::Mouvement_Refuse;
         }
-        s.Trajet_Outil.back() = Vecteur{cible.X, cible.Y, cible.Z};
-        s.Trajet_Outil.emplace_back();
-        break;
     }
-    case 55:
-        Changer_AxeOrigine(s, 1, Texte_Decimal(e.Pose.X));
-        Changer_AxeOrigine(s, 2, Texte_Decimal(e.Pose.Y));
-        Changer_AxeOrigine(s, 3, Texte_Decimal(e.Pose.Z));
-        e.Code_G = Code_G_Depart;
-        break;
-    default:
-        break;
+    if (p.Changer_Origine) {
+        Changer_AxeOrigine(s, 1, Texte_Decimal(p.Origine.X));
+        Changer_AxeOrigine(s, 2, Texte_Decimal(p.Origine.Y));
+        Changer_AxeOrigine(s, 3, Texte_Decimal(p.Origine.Z));
     }
-    return s.Arret_Demande ? Suite::Arreter : Suite::Continuer;
+    return s.Arret_Demande ? Suite::Arret_Demande : Suite::Continuer;
+}
+
+// "1 bloc", "2 blocs", "0 bloc" (French counts zero in the singular).
+std::string Compter(int n, const std::string& un, const std::string& plusieurs) {
+    return std::to_string(n) + " " + (n > 1 ? plusieurs : un);
+}
+
+// The line that closes a run: the counts at the end of the text, or the stop and its
+// reason. A stop on a move or a tool change that collided names the collision.
+std::string Bilan(const Simulateur& s, Suite suite, const Compte& c) {
+    const int ligne = s.Evenements.Ligne();
+    const std::string ici = "ligne " + std::to_string(ligne);
+    bool collision = false;
+    const auto& l = s.Evenements.Liste();
+    for (auto it = l.rbegin(); it != l.rend() && it->Ligne == ligne; ++it) {
+        if (Est_Defaut(it->Genre)) {
+            collision = it->Genre == Genre_Evenement::Collision;
+            break;
+        }
+    }
+    switch (suite) {
+    case Suite::Continuer:
+        break;
+    case Suite::Arret_Demande:
+        return "Arrêt demandé " + ici;
+    case Suite::Mouvement_Refuse:
+        return "Arrêt " + ici + " : " + (collision ? "collision" : "mouvement refusé");
+    case Suite::Erreur_Outil:
+        return "Arrêt " + ici + " : " + (collision ? "collision" : "erreur outil");
+    }
+    return "Fin du programme : " + Compter(c.Blocs, "bloc", "blocs") + ", " +
+           Compter(c.Mouvements, "mouvement", "mouvements") + ", " +
+           Compter(s.Evenements.Non_Simules(), "bloc non simulé", "blocs non simulés");
 }
 
 } // namespace
 
-Etat_Modal Etat_Modal_Avant(const Editeur_Programme& Programme, int Ligne) {
-    Etat_Modal e{};
-    const int n = std::min(Ligne, Programme.Nombre_Lignes());
-    for (int i = 0; i < n; ++i) {
-        e.Code_M = 99;
-        Analyse_Bloc(Nettoie_Bloc(Programme.Ligne(i)), e);
-        if (e.Code_G == 55) e.Code_G = Code_G_Depart;
-    }
-    return e;
-}
-
 bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_Depart) {
     s.Trajet_Outil.assign(1, Vecteur{});
     s.Arret_Demande = false;
+    s.Evenements.Effacer();
+    Lecture lecture;
+    lecture.Etendue = s.Panel.Iso_Etendu;
+    // The tool axis starts as the machine's, so that a program that never gives one
+    // moves with it; a position without an axis gives +Z.
+    Position_Outil axe = s.Position_Courante;
+    const double longueur = axe.I * axe.I + axe.J * axe.J + axe.K * axe.K;
+    if (!(longueur > 0.0) || !std::isfinite(longueur)) axe.I = 0, axe.J = 0, axe.K = 1;
+    for (Position_Outil* pose : {&lecture.Standard.Pose, &lecture.Etendu.Modal.Pose}) {
+        pose->I = axe.I;
+        pose->J = axe.J;
+        pose->K = axe.K;
+    }
+    Compte compte;
     const int n = Programme.Nombre_Lignes();
+    // A run from a later line: the lines before it only feed the modal state.
     const int depart = std::clamp(Ligne_Depart, 0, n);
-    Etat_Modal e = depart > 0 ? Etat_Modal_Avant(Programme, depart) : Etat_Modal{};
-    for (int i = depart; i < n; ++i) {
-        if (Executer_Bloc(s, Programme, i, i, Programme.Ligne(i), e) == Suite::Arreter) return false;
-    }
-    // The empty remainder after the last line is a block too.
-    if (n == 0 || !Programme.Ligne(n - 1).empty() || !Programme.Fin_De_Ligne(n - 1).empty()) {
-        if (Executer_Bloc(s, Programme, -1, n, std::string(), e) == Suite::Arreter) return false;
-    }
-    return true;
+    for (int i = 0; i < depart; ++i)
+        lecture.Lire(Programme.Ligne(i));
+    const Suite suite = [&] {
+        for (int i = depart; i < n; ++i) {
+            const Suite r = Executer_Bloc(s, Programme, i, i, Programme.Ligne(i), lecture, compte);
+            if (r != Suite::Continuer) return r;
+        }
+        // The empty remainder after the last line is a block too.
+        if (n == 0 || !Programme.Ligne(n - 1).empty() || !Programme.Fin_De_Ligne(n - 1).empty())
+            return Executer_Bloc(s, Programme, -1, n, std::string(), lecture, compte);
+        return Suite::Continuer;
+    }();
+    s.Log.Ecrit_Log(Bilan(s, suite, compte), Journal::Voyant_Neutre);
+    // Moves made after the run belong to no block.
+    s.Evenements.Debut_Bloc(0, std::string());
+    return suite == Suite::Continuer;
 }
 
 long Secondes_Du_Jour() {

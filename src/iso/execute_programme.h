@@ -1,27 +1,29 @@
 // The program runner: walks the editor's text line by line, paints each line in the
-// colour of its block, changes tools, moves, sets the program origin, stops at the first
-// refused move (its line red and bold) or on request, and reports the run's timings.
+// colour of its block, changes tools, moves, sets the program origin, reports and marks
+// every block it does not simulate in full, stops at the first refused move (its line
+// red and bold) or on request, and closes the run with a summary line and its timings.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "iso/analyse_bloc.h"
-#include "simulation/ports.h"
+#include "base/ports.h"
 #include "simulation/simulateur.h"
 
 namespace halvex {
 
-// Runs the text of `Programme` from line `Ligne_Depart` (from 0; the whole text by default):
-// True when the end of the text was reached, False on a refused move, a collision, a tool
-// that cannot be loaded, or a stop request. A run from a later line starts with the modal
-// state that the lines before it build (Etat_Modal_Avant).
+// Runs the whole text of `Programme` in the reading chosen by Panel.Iso_Etendu (the block
+// parser's, or the extended one): True when the end of the text was reached, False on a
+// refused move, a collision, a tool that cannot be loaded, or a stop request. The modal
+// tool axis starts as that of Position_Courante (+Z when it has no length). A block not
+// simulated in full gets the log line " Bloc non simulé ligne N : " and its reasons, its
+// mark in the editor and a Bloc_Non_Simule event, and the run goes on. The last log line
+// is "Fin du programme : B blocs, M mouvements, K blocs non simulés", or "Arrêt ligne N :"
+// with the reason ("mouvement refusé", "collision", "erreur outil"), or "Arrêt demandé
+// ligne N". `Ligne_Depart` (from 0) starts the run at that line, with the modal state the
+// lines before it build, read as the run would read them but without acting (no move, no
+// tool change, no program origin); those lines count as no block.
 bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_Depart = 0);
-
-// The modal state that lines 0 to `Ligne` - 1 leave, read as a run reads them but without
-// acting: no move, no tool change, no program origin written (a G55 block leaves no
-// motion code in force, as in a run).
-Etat_Modal Etat_Modal_Avant(const Editeur_Programme& Programme, int Ligne);
 
 // Seconds since midnight, local time.
 using Horloge_Jour = std::function<long()>;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 #include "simulation/simulateur.h"
 
 namespace halvex {

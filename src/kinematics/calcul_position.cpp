@@ -6,8 +6,9 @@
 
 #include "geometry/fonction.h"
 #include "kinematics/composition.h"
+#include "kinematics/placement.h"
 #include "kinematics/transformation.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex {
 
@@ -37,15 +38,15 @@ Vecteur Point_Tripode(const Definition_Machine& Machine, std::size_t j) {
 
 // Each strut from its fixed joint (the Origine of its base element) to its platform joint
 // P + T'_k: the sliding value (reference length less the length), the angle of the base
-// joint about Y and the angle of the second joint about the turned X.
-void Calcul_Verins(Definition_Machine& Machine, const Vecteur& P, const Repere& plateforme) {
+// joint about Y and the angle of the second joint about the turned X, into slots 7 to 15.
+void Calcul_Verins(const Definition_Machine& Machine, const Vecteur& P, const Repere& plateforme,
+                   Valeurs_Articulations& q) {
     const Vecteur e_y{0, 1, 0};
     for (std::size_t k = 1; k <= 3; ++k) {
         const std::size_t b = Premier_Verin + 3 * (k - 1), m = b + 1, s = b + 2;
         if (s >= Machine.Elements.size()) return;
-        Element_Machine& base = Machine.Elements[b];
-        Element_Machine& second = Machine.Elements[m];
-        Element_Machine& coulisse = Machine.Elements[s];
+        const Element_Machine& base = Machine.Elements[b];
+        const Element_Machine& coulisse = Machine.Elements[s];
 
         // Platform point in machine axes: the rotation of the platform frame only.
         const Vecteur T = Point_Tripode(Machine, k);
@@ -55,11 +56,11 @@ void Calcul_Verins(Definition_Machine& Machine, const Vecteur& P, const Repere& 
         const Vecteur A{P.X + Tp.X, P.Y + Tp.Y, P.Z + Tp.Z};
         const Vecteur L = Soustraire(base.Origine, A);
 
-        coulisse.Valeur = Norme(coulisse.Origine) - Norme(L);
+        q[s] = Norme(coulisse.Origine) - Norme(L);
 
         const Vecteur L_xz = Retrancher_Multiple(L, e_y, Produit_Scalaire(e_y, L));
         const double beta = Angle_Oriente(coulisse.Vecteur_Axe, L_xz, e_y);
-        base.Valeur = beta;
+        q[b] = beta;
 
         // X and Z turned by beta about Y.
         const double b_rad = beta * Deg_Vers_Rad;
@@ -74,8 +75,21 @@ void Calcul_Verins(Definition_Machine& Machine, const Vecteur& P, const Repere& 
         const Vecteur z_p = Transforme_Point_3x3(R, zero, {0, 0, 1});
 
         const Vecteur L_p = Retrancher_Multiple(L, x_p, Produit_Scalaire(x_p, L));
-        second.Valeur = Angle_Oriente(z_p, L_p, x_p);
+        q[m] = Angle_Oriente(z_p, L_p, x_p);
     }
+}
+
+// The strut slots 7 to 15 into the elements, as the kinematics leaves them.
+void Ecrire_Verins(Definition_Machine& Machine, const Valeurs_Articulations& q) {
+    for (std::size_t i = Premier_Verin; i < q.size() && i < Machine.Elements.size(); ++i)
+        Machine.Elements[i].Valeur = q[i];
+}
+
+Valeurs_Axes Slots_Axes(const Valeurs_Articulations& q) {
+    Valeurs_Axes v{};
+    for (std::size_t i = 1; i < 7; ++i)
+        v[i] = q[i];
+    return v;
 }
 
 } // namespace
@@ -121,14 +135,27 @@ Position_Outil Pose_Machine(const Element_Machine& Piece, const Position_Outil& 
             M[2] * pose.I + M[6] * pose.J + M[10] * pose.K};
 }
 
+Position_Outil Pose_Programme(const Element_Machine& Piece, const Position_Outil& pose) {
+    const auto& M = Piece.Matrice;
+    const Vecteur d{pose.X - M[12], pose.Y - M[13], pose.Z - M[14]};
+    // The rotation part is orthonormal: its inverse is its transpose.
+    auto inverse = [&M](double x, double y, double z) {
+        return Vecteur{M[0] * x + M[1] * y + M[2] * z, M[4] * x + M[5] * y + M[6] * z,
+                       M[8] * x + M[9] * y + M[10] * z};
+    };
+    const Vecteur p = inverse(d.X, d.Y, d.Z);
+    const Vecteur a = inverse(pose.I, pose.J, pose.K);
+    return {p.X, p.Y, p.Z, a.X, a.Y, a.Z};
+}
+
 Vecteur Point_Poignet(const Definition_Machine& Machine, const Position_Outil& pose) {
     const double recul = Machine.Longueur_Outil_Broche + Norme_Origine(Machine, 6);
     return Translater({pose.X, pose.Y, pose.Z}, Normaliser({pose.I, pose.J, pose.K}), recul);
 }
 
-Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Position_Outil& pose,
-                         const Vecteur& uvw) {
-    Valeurs_Axes slots{};
+Valeurs_Articulations Calcul_Articulations(const Definition_Machine& Machine, const Vecteur& P,
+                                           const Position_Outil& pose, const Vecteur& uvw, double C_actuel) {
+    Valeurs_Articulations slots{};
 
     // Pivot of the column: the offsets of the elements before the tripod element.
     Vecteur B{};
@@ -147,15 +174,24 @@ Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Po
         Norme_Origine(Machine, 4) + Norme_Origine(Machine, 5) - std::sqrt(P.X * P.X + P.Y * P.Y + D.Z * D.Z);
 
     // The struts from the platform frame with C and A still 0.
-    const Repere plateforme = Compose_Repere(Machine, slots, 5);
-    Calcul_Verins(Machine, P, plateforme);
+    Valeurs_Axes colonne{};
+    for (std::size_t i = 1; i <= 3; ++i)
+        colonne[i] = slots[i];
+    const Repere plateforme = Compose_Repere(Machine, colonne, 5);
+    Calcul_Verins(Machine, P, plateforme, slots);
 
     // Wrist: C about the platform Z from the platform Y to the tool axis, then A about the
     // X of the frame turned by that C, from its Z to the tool axis.
     const Vecteur t{pose.I, pose.J, pose.K};
     const Vecteur t1 = Retrancher_Multiple(t, plateforme.Axe_Z, Produit_Scalaire(plateforme.Axe_Z, t));
-    slots[4] = Angle_Oriente(plateforme.Axe_Y, t1, plateforme.Axe_Z);
-    const Repere poignet = Compose_Repere(Machine, slots, 5);
+    // A tool axis along the platform's Z leaves C undefined: C keeps the value the wrist
+    // holds instead of an angle of rounding noise (which could swing it by 90 degrees).
+    if (Norme(t1) <= Seuil_Singularite_Poignet * Norme(t))
+        slots[4] = C_actuel;
+    else
+        slots[4] = Angle_Oriente(plateforme.Axe_Y, t1, plateforme.Axe_Z);
+    colonne[4] = slots[4];
+    const Repere poignet = Compose_Repere(Machine, colonne, 5);
     const Vecteur t2 = Retrancher_Multiple(t, poignet.Axe_X, Produit_Scalaire(poignet.Axe_X, t));
     slots[5] = Angle_Oriente(poignet.Axe_Z, t2, poignet.Axe_X);
 
@@ -173,19 +209,51 @@ Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Po
     return slots;
 }
 
-Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& Piece,
-                            const Position_Outil& pose, const Vecteur& uvw) {
+double C_Actuel(const Definition_Machine& Machine) {
+    return Machine.Elements.size() > 4 ? Machine.Elements[4].Valeur : 0.0;
+}
+
+Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Position_Outil& pose,
+                         const Vecteur& uvw) {
+    const Valeurs_Articulations q = Calcul_Articulations(Machine, P, pose, uvw, C_Actuel(Machine));
+    Ecrire_Verins(Machine, q);
+    return Slots_Axes(q);
+}
+
+Valeurs_Articulations Articulations_Pose(const Definition_Machine& Machine, const Element_Machine& Piece,
+                                         const Position_Outil& pose, const Vecteur& uvw, double C_actuel) {
     const Position_Outil machine = Pose_Machine(Piece, pose);
     const Vecteur P = Point_Poignet(Machine, machine);
-    return Calcul_Axes(Machine, P, machine, uvw);
+    return Calcul_Articulations(Machine, P, machine, uvw, C_actuel);
+}
+
+Valeurs_Axes CalculPosition(Definition_Machine& Machine, const Element_Machine& Piece,
+                            const Position_Outil& pose, const Vecteur& uvw) {
+    const Valeurs_Articulations q = Articulations_Pose(Machine, Piece, pose, uvw, C_Actuel(Machine));
+    Ecrire_Verins(Machine, q);
+    return Slots_Axes(q);
+}
+
+Valeurs_Articulations Articulations_Axes(const Definition_Machine& Machine, const Valeurs_Axes& axes) {
+    Valeurs_Articulations q{};
+    for (std::size_t i = 1; i < axes.size(); ++i)
+        q[i] = axes[i];
+    Valeurs_Axes colonne{};
+    for (std::size_t i = 1; i <= 3; ++i)
+        colonne[i] = axes[i];
+    // The platform as the placement pass (and so the drawing) places it, fixed offsets of
+    // kind 99 included: its origin is the wrist point, its axes those of the column.
+    const Matrice4 M = Matrice_Chaine(Machine, colonne, 5);
+    const Repere plateforme{Origine_Matrice(M), Axe_Matrice(M, 0), Axe_Matrice(M, 1), Axe_Matrice(M, 2)};
+    Calcul_Verins(Machine, plateforme.Origine, plateforme, q);
+    return q;
 }
 
 void Actualise_Tripode(Definition_Machine& Machine) {
-    Valeurs_Axes slots{};
+    Valeurs_Axes axes{};
     for (std::size_t i = 1; i <= 3 && i < Machine.Elements.size(); ++i)
-        slots[i] = Machine.Elements[i].Valeur;
-    const Repere plateforme = Compose_Repere(Machine, slots, 5);
-    Calcul_Verins(Machine, plateforme.Origine, plateforme);
+        axes[i] = Machine.Elements[i].Valeur;
+    Ecrire_Verins(Machine, Articulations_Axes(Machine, axes));
 }
 
 bool Verifier_Cinematique(const Definition_Machine& Machine, const std::string& Fichier, Journal& Log) {

@@ -3,6 +3,7 @@
 // allocation-free: it runs at every interpolation step of a move.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "geometry/types.h"
@@ -17,6 +18,15 @@ struct Repere {
     Vecteur Origine;
     Vecteur Axe_X, Axe_Y, Axe_Z;
 };
+
+// Below this angle (radians) between the tool axis and the platform's Z axis, the wrist
+// angle C is undefined and keeps its current value.
+inline constexpr double Seuil_Singularite_Poignet = 1e-9;
+
+// Every joint value of the machine, slot i for element i (0..15): the driven axes 1 to
+// NB_axe as CalculPosition gives them, and the struts' joint angles and sliding values
+// (7 to 15). Slots of elements the machine lacks stay 0.
+using Valeurs_Articulations = std::array<double, 16>;
 
 // Axis values of `Machine` that put the tool on `pose` (program coordinates: tip in mm,
 // axis any length), with U, V, W in uvw.X, .Y, .Z. Slot i is the value of element i
@@ -33,7 +43,25 @@ Position_Outil Pose_Machine(const Element_Machine& Piece, const Position_Outil& 
 // axis by the tool length plus the spindle offset |O_6|.
 Vecteur Point_Poignet(const Definition_Machine& Machine, const Position_Outil& pose);
 
-// Column, struts, wrist and U V W from the wrist point P and the machine pose.
+// Every joint of the machine for `pose` (program coordinates), changing nothing: the
+// computation of CalculPosition, with `C_actuel` the C the wrist holds (kept at the
+// singularity). Allocation-free; the checks along a move sample it between steps.
+Valeurs_Articulations Articulations_Pose(const Definition_Machine& Machine, const Element_Machine& Piece,
+                                         const Position_Outil& pose, const Vecteur& uvw, double C_actuel);
+// The same from the wrist point P and the machine pose.
+Valeurs_Articulations Calcul_Articulations(const Definition_Machine& Machine, const Vecteur& P,
+                                           const Position_Outil& pose, const Vecteur& uvw, double C_actuel);
+// The joints for driven axis values (slots 1..7 of `axes`; the struts follow the platform
+// the column values 1 to 3 place, as Actualise_Tripode computes them), changing nothing.
+Valeurs_Articulations Articulations_Axes(const Definition_Machine& Machine, const Valeurs_Axes& axes);
+
+// The inverse of Pose_Machine: a pose in machine coordinates (tip and tool axis) seen in
+// the program frame of the work piece's Matrice (a rigid placement).
+Position_Outil Pose_Programme(const Element_Machine& Piece, const Position_Outil& pose);
+
+// Column, struts, wrist and U V W from the wrist point P and the machine pose. Near the
+// wrist singularity (tool axis within Seuil_Singularite_Poignet of the platform Z), C is
+// the Valeur element 4 holds.
 Valeurs_Axes Calcul_Axes(Definition_Machine& Machine, const Vecteur& P, const Position_Outil& pose,
                          const Vecteur& uvw);
 

@@ -8,27 +8,32 @@ namespace halvex {
 
 namespace {
 
-// Walks the list from element 0, applies the chained motions only (kinds 1, 2, 99) and
-// gives every element the matrix reached at its place. Returns the final matrix.
+// The chained motion of one element with the value v: kinds 1, 2 and 99 carry the
+// chain; fixed, local kinds (4 to 7) and unknown kinds do not.
+void Appliquer_Chaine(Matrice4& M, const Element_Machine& e, double v) {
+    switch (e.Type_axe) {
+    case Axe_Rotatif_Chaine:
+        Translater_Matrice(M, e.Origine);
+        Tourner_Matrice(M, v, e.Vecteur_Axe);
+        break;
+    case Axe_Lineaire_Chaine:
+        Translater_Matrice(M, e.Origine);
+        Translater_Matrice(M, {v * e.Vecteur_Axe.X, v * e.Vecteur_Axe.Y, v * e.Vecteur_Axe.Z});
+        break;
+    case Axe_Decalage_Chaine:
+        Translater_Matrice(M, e.Origine);
+        break;
+    default:
+        break;
+    }
+}
+
+// Walks the list from element 0, applies the chained motions only and gives every element
+// the matrix reached at its place. Returns the final matrix.
 Matrice4 Chaine_Elements(Definition_Machine& Machine) {
     Matrice4 M = Matrice_Identite;
     for (auto& e : Machine.Elements) {
-        switch (e.Type_axe) {
-        case Axe_Rotatif_Chaine:
-            Translater_Matrice(M, e.Origine);
-            Tourner_Matrice(M, e.Valeur, e.Vecteur_Axe);
-            break;
-        case Axe_Lineaire_Chaine:
-            Translater_Matrice(M, e.Origine);
-            Translater_Matrice(
-                M, {e.Valeur * e.Vecteur_Axe.X, e.Valeur * e.Vecteur_Axe.Y, e.Valeur * e.Vecteur_Axe.Z});
-            break;
-        case Axe_Decalage_Chaine:
-            Translater_Matrice(M, e.Origine);
-            break;
-        default: // fixed, local kinds (4 to 7) and unknown kinds do not carry the chain
-            break;
-        }
+        Appliquer_Chaine(M, e, e.Valeur);
         e.Matrice = M;
     }
     return M;
@@ -70,6 +75,17 @@ void Calcule_Placements(Definition_Machine& Machine, Element_Machine& Piece, Rep
         Broche.Axe_Broche_Y = Axe_Matrice(dernier, 1);
         Broche.Axe_Broche_Z = Axe_Matrice(dernier, 2);
     }
+}
+
+Matrice4 Matrice_Chaine(const Definition_Machine& Machine, const Valeurs_Axes& valeurs, int n) {
+    Matrice4 M = Matrice_Identite;
+    for (int i = 0; i <= n && static_cast<std::size_t>(i) < Machine.Elements.size(); ++i) {
+        const Element_Machine& e = Machine.Elements[static_cast<std::size_t>(i)];
+        const double v =
+            static_cast<std::size_t>(i) < valeurs.size() ? valeurs[static_cast<std::size_t>(i)] : e.Valeur;
+        Appliquer_Chaine(M, e, v);
+    }
+    return M;
 }
 
 void Calcule_Matrices(Definition_Machine& Machine, Element_Machine& Piece, bool Piece_Chargee) {

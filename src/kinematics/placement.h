@@ -23,6 +23,11 @@ void Calcule_Matrice_Piece(Element_Machine& Piece);
 // (offset by Longueur_Outil_Broche when a tool is in the spindle) and the spindle axes.
 void Calcule_Placements(Definition_Machine& Machine, Element_Machine& Piece, Repere_Broche& Broche);
 
+// The matrix the placement pass gives element n when elements 0 to n hold the values
+// `valeurs` (slot i for element i; elements beyond the slots keep their own Valeur).
+// The elements are not changed.
+Matrice4 Matrice_Chaine(const Definition_Machine& Machine, const Valeurs_Axes& valeurs, int n);
+
 // Reduced pass run by the collision check: the piece's matrix when one is loaded, then
 // every element's Matrice; the tool tip and spindle axes are left alone.
 void Calcule_Matrices(Definition_Machine& Machine, Element_Machine& Piece, bool Piece_Chargee);

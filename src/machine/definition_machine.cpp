@@ -6,7 +6,7 @@
 #include "geometry/texte.h"
 #include "machine/ini.h"
 #include "machine/lecteur_ini.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex {
 
@@ -86,6 +86,16 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         m.Element_Principaux = l.Borne(M, "Element_Principaux", 0, E);
         m.Position0 = l.Vecteur3(M, "Position0_X", "Position0_Y", "Position0_Z");
         m.Orientation0 = l.Vecteur3(M, "Orientation0_X", "Orientation0_Y", "Orientation0_Z");
+        // Optional checks along the moves: the margin to the travel limits that warns (0: no
+        // warning) and the largest change of C between two steps before the wrist warns.
+        m.Marge_Course = l.Reel(M, "Marge_Course");
+        if (m.Marge_Course < 0) throw Refus_Ini(M, "Marge_Course", "une marge ne peut pas être négative");
+        // A file without the key warns of nothing (as before the key existed); the key given
+        // without a value takes the usual 20 degrees; 0 turns the warning off.
+        const std::optional<std::string> saut = Lire_Ini_Presente(M, "Saut_C_Max", Fichier);
+        m.Saut_C_Max = !saut ? 0.0 : (Sans_Blancs(*saut).empty() ? Saut_C_Defaut : l.Reel(M, "Saut_C_Max"));
+        if (!(m.Saut_C_Max >= 0))
+            throw Refus_Ini(M, "Saut_C_Max", "le saut de C permis ne peut pas être négatif");
 
         for (int i = 0; i <= E; ++i) {
             const std::string S = "Element" + std::to_string(i);

@@ -8,8 +8,8 @@
 
 #include "geometry/types.h"
 #include "machine/machine.h"
-#include "simulation/journal.h"
-#include "simulation/ports.h"
+#include "base/journal.h"
+#include "base/ports.h"
 
 namespace halvex {
 

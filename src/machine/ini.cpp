@@ -176,8 +176,13 @@ std::string Utf8_Vers_Cp1252(std::string_view texte) {
 }
 
 std::string Lire_Ini(const std::string& Section, const std::string& Cle, const std::string& Fichier) {
+    return Lire_Ini_Presente(Section, Cle, Fichier).value_or(std::string());
+}
+
+std::optional<std::string> Lire_Ini_Presente(const std::string& Section, const std::string& Cle,
+                                             const std::string& Fichier) {
     std::string octets;
-    if (!Lire_Fichier(Fichier, octets)) return {};
+    if (!Lire_Fichier(Fichier, octets)) return std::nullopt;
     const std::string contenu = Cp1252_Vers_Utf8(octets);
     bool dans_section = false, section_vue = false;
     for (const auto& l : Decouper_Lignes(contenu)) {
@@ -199,7 +204,7 @@ std::string Lire_Ini(const std::string& Section, const std::string& Cle, const s
             valeur = Debut_Caracteres(valeur, Longueur_Max_Valeur_Ini);
         return valeur;
     }
-    return {};
+    return std::nullopt;
 }
 
 bool Ecrire_Fichier_Atomique(const std::string& chemin, std::string_view contenu) {

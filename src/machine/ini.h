@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ inline constexpr std::size_t Longueur_Max_Valeur_Ini = 254;
 // one pair of enclosing double or single quotes removed, cut to 254 characters.
 // "" when the file, the section or the key is missing.
 std::string Lire_Ini(const std::string& Section, const std::string& Cle, const std::string& Fichier);
+// The same value, or nothing when the file, the section or the key is missing: a key
+// present with an empty value gives the empty text.
+std::optional<std::string> Lire_Ini_Presente(const std::string& Section, const std::string& Cle,
+                                             const std::string& Fichier);
 
 // Stores `Valeur` under `Cle` in `Section`: replaced in place when the key exists,
 // appended at the end of its section (and the section at the end of the file) when

@@ -62,7 +62,16 @@ struct Definition_Machine {
     int16_t PositionMagasin = 0;
     Vecteur Position0;
     Vecteur Orientation0;
+    // Within this distance of a travel limit (mm, or degrees for a rotary axis) a move
+    // warns; 0: no warning ("Marge_Course").
+    double Marge_Course = 0.0;
+    // A change of C larger than this between two steps of a move warns of the wrist
+    // singularity, degrees ("Saut_C_Max"; 0: no warning, as without the key).
+    double Saut_C_Max = 0.0;
 };
+
+// The change of C "Saut_C_Max" gives when the key holds no value.
+inline constexpr double Saut_C_Defaut = 20.0;
 
 // The view of the 3D scene: rotation angles (degrees), scale and shift, and the
 // machine's base view to which it returns.

@@ -7,7 +7,7 @@
 #include "geometry/texte.h"
 #include "machine/ini.h"
 #include "machine/lecteur_ini.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex {
 

@@ -24,17 +24,16 @@ void Fichier_Inexistant(Simulateur& s, const std::string& fichier) {
 }
 
 std::string Repertoire_Choisi(const Simulateur& s) {
-    return Lire_Ini(s.Section_Machine, "Repertoire", s.Fichier_Ini);
-}
-
-// The axis of element 0, or Z when it has no length: the piece turns about it.
-Vecteur Axe_Rotation_Piece(const Simulateur& s) {
-    Vecteur v = s.Machine_Courante.Elements.empty() ? Vecteur{} : s.Machine_Courante.Elements[0].Vecteur_Axe;
-    if (Norme(v) == 0.0) v.Z = 1;
-    return v;
+    return Lire_Ini(s.Section_Choisie, "Repertoire", s.Fichier_Ini);
 }
 
 } // namespace
+
+Vecteur Axe_Rotation_Piece(const Definition_Machine& m) {
+    Vecteur v = m.Elements.empty() ? Vecteur{} : m.Elements[0].Vecteur_Axe;
+    if (Norme(v) == 0.0) v.Z = 1;
+    return v;
+}
 
 std::vector<std::string> Ouvrir_Choix_Machine(Simulateur& s) {
     s.Log.Efface_Log();
@@ -46,22 +45,27 @@ std::vector<std::string> Ouvrir_Choix_Machine(Simulateur& s) {
     s.Vue.PosY = 0;
     s.Fichier_Ini = Joindre_Chemin(s.Dossier_Programme, "Halvex.ini");
     auto liste = Init_Liste_Machine(s.Fichier_Ini);
+    // The chooser starts on the loaded machine, or on machine 1 before the first load.
     if (s.Fichier_Machine.empty()) {
-        s.Section_Machine = "Machine1";
-        s.Fichier_Machine = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Machine);
+        s.Section_Choisie = "Machine1";
+        s.Fichier_Choisi = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Choisie);
+    } else {
+        s.Section_Choisie = s.Section_Machine;
+        s.Fichier_Choisi = s.Fichier_Machine;
     }
     return liste;
 }
 
 void Clic_Choix_Machine(Simulateur& s, int ligne, Definition_Machine& Machine_Apercu) {
-    s.Section_Machine = "Machine" + std::to_string(ligne + 1);
-    s.Fichier_Machine = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Machine);
-    if (!Fichier_Existe(s.Fichier_Machine)) {
-        Fichier_Inexistant(s, s.Fichier_Machine);
+    // The click chooses; the loaded machine and its file stay until a load succeeds.
+    s.Section_Choisie = "Machine" + std::to_string(ligne + 1);
+    s.Fichier_Choisi = Chemin_Machine(s.Dossier_Programme, s.Fichier_Ini, s.Section_Choisie);
+    if (!Fichier_Existe(s.Fichier_Choisi)) {
+        Fichier_Inexistant(s, s.Fichier_Choisi);
         return;
     }
     auto& v = s.Vue;
-    const std::string& f = s.Fichier_Machine;
+    const std::string& f = s.Fichier_Choisi;
     v.Xm_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Xm_base", f)));
     v.Ym_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Ym_base", f)));
     v.Zm_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "Zm_base", f)));
@@ -69,20 +73,28 @@ void Clic_Choix_Machine(Simulateur& s, int ligne, Definition_Machine& Machine_Ap
     v.PosX_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosX_base", f)));
     v.PosY_base = static_cast<float>(Lire_Reel(Lire_Ini("Machine", "PosY_base", f)));
     Vue_Sur_Base(v);
-    Apercu_Machine(s, Repertoire_Choisi(s), s.Fichier_Machine, Machine_Apercu);
+    Apercu_Machine(s, Repertoire_Choisi(s), s.Fichier_Choisi, Machine_Apercu);
 }
 
 bool Fermer_Choix_Machine(Simulateur& s) {
-    if (!Fichier_Existe(s.Fichier_Machine)) {
-        Fichier_Inexistant(s, s.Fichier_Machine);
+    if (!Fichier_Existe(s.Fichier_Choisi)) {
+        Fichier_Inexistant(s, s.Fichier_Choisi);
         return false;
     }
-    return Charger_Machine(s, Repertoire_Choisi(s), s.Fichier_Machine);
+    const std::string section = s.Section_Choisie;
+    if (!Charger_Machine(s, Repertoire_Choisi(s), s.Fichier_Choisi)) return false;
+    s.Section_Machine = section;
+    return true;
 }
 
 void Apercu_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier,
                     Definition_Machine& Machine) {
-    if (!Charger_Definition_Machine(Fichier, Machine, s.Vue, s.Grille_Sol, s.Piece.Couleur, s.Log)) return;
+    // The trial load reads the views, the grid and the piece colour into its own records:
+    // the loaded machine's settings stay as they are.
+    Etat_Vue vue;
+    Grille grille;
+    Couleur_RGB couleur;
+    if (!Charger_Definition_Machine(Fichier, Machine, vue, grille, couleur, s.Log)) return;
     s.Log.Ecrit_Log("Previsualisation machine " + Machine.Nom, Journal::Voyant_Neutre);
     const std::string dossier = Dossier_Machine(s.Dossier_Programme, Repertoire);
     for (auto& e : Machine.Elements) {
@@ -126,13 +138,15 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     s.Log.Efface_Log();
     s.Ui->Reinitialiser_Vue();
     Init_Machine(s, Repertoire, Fichier);
+    s.Fichier_Machine = Fichier;
     s.Ui->Dessiner_Chargement();
-    Calcule_Placements(s);
+    // The piece turns about the new machine's element 0; the program origin in force (the
+    // origin boxes) stays the frame of the start move, for its travel check, its steps and
+    // its collision checks alike, and the move starts from where the tool tip stands.
+    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s.Machine_Courante);
+    Recaler_Position_Courante(s);
     Affiche_Position_Absolue(s);
     Synchronise_Position(s);
-    Position_Sur_Pointe(s);
-    s.Piece.Matrice = s.Machine_Courante.Elements[0].Matrice;
-    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s);
     s.Log.Eteindre_Voyants();
     s.Trajet_Outil.assign(1, Vecteur{});
     const auto& m = s.Machine_Courante;
@@ -186,11 +200,11 @@ void Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, cons
     s.Piece.Type_axe = Axe_Piece;
     s.Piece.Origine = Origine;
     s.Piece.Valeur = Angle;
-    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s);
+    s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s.Machine_Courante);
     Partitionner_Element(s.Piece, false, s.Log);
-    // The piece stands at the program origin from now on, for the very next move.
-    Calcule_Matrice_Piece(s.Piece);
     s.Piece_Chargee = true;
+    // The piece stands at the program origin from now on, for the very next move.
+    Appliquer_Origine(s);
 }
 
 void Charger_Piece_Commande(Simulateur& s, const std::string& Fichier) {
@@ -205,10 +219,10 @@ void Decharger_Piece(Simulateur& s) {
     Vider_Maillage(s.Piece.Maillage);
     s.Piece.Type_axe = 0;
     s.Piece.Nom.clear();
-    s.Piece.Valeur = 0;
-    s.Piece.Origine = Vecteur{};
     s.Piece.Boites.assign(1, Boite{});
     s.Piece_Chargee = false;
+    // The program origin is the origin boxes', piece or not: it stays as they show it.
+    Appliquer_Origine(s);
     s.Ui->Redessiner();
 }
 
@@ -219,12 +233,17 @@ void Changer_Couleur_Piece(Simulateur& s, int32_t couleur) {
 
 void Changer_AxeOrigine(Simulateur& s, int i, const std::string& texte) {
     if (i < 1 || i > 4) return;
-    auto& o = s.Panel.AxeOrigine;
-    o[static_cast<std::size_t>(i)] = texte;
+    s.Panel.AxeOrigine[static_cast<std::size_t>(i)] = texte;
+    Appliquer_Origine(s);
+    s.Ui->Redessiner();
+}
+
+void Appliquer_Origine(Simulateur& s) {
+    const auto& o = s.Panel.AxeOrigine;
     s.Piece.Origine = Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])};
     s.Piece.Valeur = Lire_Reel(o[4]);
     Calcule_Matrice_Piece(s.Piece);
-    s.Ui->Redessiner();
+    if (s.Machine_Chargee) Recaler_Position_Courante(s);
 }
 
 void Fixer_Origine(Simulateur& s) {

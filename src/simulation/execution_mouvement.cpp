@@ -9,6 +9,7 @@
 #include "geometry/texte.h"
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
+#include "simulation/verification_trajet.h"
 
 namespace halvex {
 
@@ -29,21 +30,86 @@ bool Hors_Course(double v, const Element_Machine& e) {
 }
 
 // The travel messages: the first line always, the limits and the requested value for a
-// pose move. `tripode` for the struts, whose lines read "Axe Tripode".
-void Message_Hors_Course(Simulateur& s, int i, double valeur, bool tripode, bool complet) {
+// pose move, and for a step of a move found out of travel the step and the step count.
+// `tripode` for the struts and their joints, whose lines read "Axe Tripode".
+void Message_Hors_Course(Simulateur& s, int i, double valeur, bool tripode, bool complet, int pas = 0,
+                         int nombre = 0) {
     const auto& e = s.Machine_Courante.Elements[static_cast<std::size_t>(i)];
     const std::string axe = tripode ? " Axe Tripode" : " Axe";
-    s.Log.Affiche_Message(" Attention" + axe + " " + std::to_string(i) + " Hors Course",
-                          Journal::Voyant_Defaut);
-    if (!complet) return;
-    // No blank between "Axe Tripode" and the strut's name.
-    s.Log.Ecrit_Log(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " + std::to_string(e.Mini_axe) +
-                        " et " + std::to_string(e.Maxi_axe),
-                    Journal::Voyant_Neutre);
-    s.Log.Ecrit_Log(" Valeur demandée " + Texte_Milliers(valeur), Journal::Voyant_Neutre);
+    Evenement_Execution& ev =
+        s.Evenements.Noter(pas > 0 ? Genre_Evenement::Hors_Course_Trajet : Genre_Evenement::Cible_Refusee);
+    ev.Element = i;
+    ev.Nom_Element = e.Nom;
+    ev.Valeur = valeur;
+    ev.Lignes_Log.push_back(" Attention" + axe + " " + std::to_string(i) + " Hors Course");
+    if (complet) {
+        // No blank between "Axe Tripode" and the strut's name.
+        ev.Lignes_Log.push_back(axe + (tripode ? "" : " ") + e.Nom + " Limité entre " +
+                                std::to_string(e.Mini_axe) + " et " + std::to_string(e.Maxi_axe));
+        ev.Lignes_Log.push_back(" Valeur demandée " + Texte_Milliers(valeur));
+    }
+    if (pas > 0) ev.Lignes_Log.push_back(" Pas " + std::to_string(pas) + " sur " + std::to_string(nombre));
+    s.Log.Affiche_Message(ev.Lignes_Log[0], Journal::Voyant_Defaut);
+    for (std::size_t k = 1; k < ev.Lignes_Log.size(); ++k)
+        s.Log.Ecrit_Log(ev.Lignes_Log[k], Journal::Voyant_Neutre);
+    s.Evenements.Publier();
+}
+
+// Every joint value the elements hold now.
+Valeurs_Articulations Articulations_Courantes(const Definition_Machine& m) {
+    Valeurs_Articulations q{};
+    for (std::size_t i = 0; i < q.size() && i < m.Elements.size(); ++i)
+        q[i] = m.Elements[i].Valeur;
+    return q;
+}
+
+// The struts' values (elements 7 to 15), as the kinematics leaves them in the elements.
+void Poser_Verins(Definition_Machine& m, const Valeurs_Articulations& q) {
+    for (std::size_t i = 7; i < q.size() && i < m.Elements.size(); ++i)
+        m.Elements[i].Valeur = q[i];
+}
+
+Valeurs_Axes Axes_De(const Valeurs_Articulations& q) {
+    Valeurs_Axes a{};
+    for (std::size_t i = 1; i < 7; ++i)
+        a[i] = q[i];
+    return a;
+}
+
+// A step of a move found out of travel (at the step or between it and the one before):
+// its messages, the step and the step count; the machine stays where the last step within
+// travel left it (the caller has not moved it further), placed and drawn.
+void Arret_Hors_Course(Simulateur& s, const Articulations_Controlees& a, const Depassement& d, int pas,
+                       int nombre) {
+    bool tripode = true;
+    for (int k = 0; k < a.Pilotes; ++k)
+        if (a.Elements[static_cast<std::size_t>(k)] == d.Element) tripode = false;
+    Message_Hors_Course(s, d.Element, d.Valeur, tripode, true, pas, nombre);
+    Calcule_Placements(s);
+    s.Ui->Redessiner();
+}
+
+// The step out of travel at or before step values `q` (whose predecessor is `q_prec`, and
+// `entre(t)` the values between them), when the checks along the move are on.
+template <class Fonction>
+Depassement Controler_Pas(Simulateur& s, const Articulations_Controlees& a,
+                          const Valeurs_Articulations& q_prec, const Valeurs_Articulations& q,
+                          Fonction&& entre) {
+    if (!s.Controle_Trajet || a.Nombre == 0) return {};
+    const Definition_Machine& m = s.Machine_Courante;
+    Depassement d = Chercher_Entre_Pas(m, a, entre, q_prec, q, s.Suivi);
+    if (!d.Trouve()) {
+        const int e = Premier_Hors_Course(m, a, q);
+        for (int k = 0; k < a.Nombre && e >= 0; ++k)
+            if (a.Elements[static_cast<std::size_t>(k)] == e) d = {e, Valeur_Controlee(a, k, q), 1.0};
+    }
+    Noter_Marges(m, a, q, s.Suivi);
+    return d;
 }
 
 void Signaler_Collision(Simulateur& s) {
+    s.Evenements.Ajouter(Genre_Evenement::Collision,
+                         [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(" Collision"); });
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
     s.Ui->Redessiner();
 }
@@ -66,6 +132,12 @@ bool Pas_Axes_En_Collision(Simulateur& s) {
     if (!Collision(s)) return false;
     Signaler_Collision(s);
     return true;
+}
+
+// The end of a move: outside a block of a run (which gathers its moves' warnings and
+// reports them once), the warnings it raised.
+void Fin_Mouvement(Simulateur& s) {
+    if (!s.Bloc_En_Cours) Signaler_Avertissements(s);
 }
 
 } // namespace
@@ -112,6 +184,16 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     for (int i = 1; i <= dernier; ++i)
         A0[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = A0;
+    // Every joint where the machine stands: the checks along the move start from there.
+    const Valeurs_Articulations q_depart = Articulations_Courantes(m);
+
+    // A tool axis of no length is no direction: the wrist would take any angle.
+    if (Axe_Outil_Nul_Sur_Trajet(P0, Cible)) {
+        s.Evenements.Ajouter(Genre_Evenement::Cible_Refusee,
+                             [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(Texte_Axe_Outil_Nul); });
+        s.Log.Affiche_Message(Texte_Axe_Outil_Nul, Journal::Voyant_Defaut);
+        return false;
+    }
 
     const Valeurs_Axes A1 = CalculPosition(m, s.Piece, Cible, Cible_UVW);
 
@@ -137,17 +219,57 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     }
 
     const int n = Nombre_Pas(m, A0, A1, s.Panel.SliderIncrement);
+    // OverTravel skips every travel check of a pose move, along the move too.
+    const Articulations_Controlees controle =
+        OverTravel ? Articulations_Controlees{} : Articulations_A_Controler(m);
+    // The pose and U V W of step k (not necessarily whole: the checks sample between steps).
+    auto pose = [&](double k) {
+        return Position_Outil{P0.X + k * (Cible.X - P0.X) / n, P0.Y + k * (Cible.Y - P0.Y) / n,
+                              P0.Z + k * (Cible.Z - P0.Z) / n, P0.I + k * (Cible.I - P0.I) / n,
+                              P0.J + k * (Cible.J - P0.J) / n, P0.K + k * (Cible.K - P0.K) / n};
+    };
+    auto uvw = [&](double k) {
+        return Vecteur{U0.X + k * (Cible_UVW.X - U0.X) / n, U0.Y + k * (Cible_UVW.Y - U0.Y) / n,
+                       U0.Z + k * (Cible_UVW.Z - U0.Z) / n};
+    };
     bool resultat = true;
     bool collision = false;
     Valeurs_Axes Ak = A0;
+    Valeurs_Articulations q_prec = q_depart;
     for (int k = 1; k <= n; ++k) {
-        const Position_Outil Pk{P0.X + k * (Cible.X - P0.X) / n, P0.Y + k * (Cible.Y - P0.Y) / n,
-                                P0.Z + k * (Cible.Z - P0.Z) / n, P0.I + k * (Cible.I - P0.I) / n,
-                                P0.J + k * (Cible.J - P0.J) / n, P0.K + k * (Cible.K - P0.K) / n};
-        const Vecteur Uk{U0.X + k * (Cible_UVW.X - U0.X) / n, U0.Y + k * (Cible_UVW.Y - U0.Y) / n,
-                         U0.Z + k * (Cible_UVW.Z - U0.Z) / n};
-        Ak = CalculPosition(m, s.Piece, Pk, Uk);
+        const Position_Outil Pk = pose(k);
+        const Valeurs_Articulations q = Articulations_Pose(m, s.Piece, Pk, uvw(k), q_prec[4]);
+        const Depassement d = Controler_Pas(s, controle, q_prec, q, [&](double t) {
+            return Articulations_Pose(m, s.Piece, pose(k - 1 + t), uvw(k - 1 + t), q_prec[4]);
+        });
+        if (d.Trouve()) {
+            // The machine stays at the last step within travel, and the next move starts there.
+            Poser_Verins(m, q_prec);
+            Arret_Hors_Course(s, controle, d, k, n);
+            s.Axes_Courants = Ak;
+            Synchronise_Position(s);
+            s.Position_Courante = pose(k - 1);
+            s.Position_Courante_Atteinte = true;
+            s.Ui->Traiter_Evenements();
+            Affiche_Position_Absolue(s);
+            Affiche_Axes(s);
+            Cible.X = s.Broche.Pointe_Outil.X;
+            Cible.Y = s.Broche.Pointe_Outil.Y;
+            Cible.Z = s.Broche.Pointe_Outil.Z;
+            Fin_Mouvement(s);
+            return false;
+        }
+        if (s.Controle_Trajet && m.Saut_C_Max > 0 && std::fabs(q[4] - q_prec[4]) > m.Saut_C_Max &&
+            !s.Suivi.Saut_C) {
+            s.Suivi.Saut_C = true;
+            s.Suivi.C_Avant = q_prec[4];
+            s.Suivi.C_Apres = q[4];
+        }
+        Ak = Axes_De(q);
+        Poser_Verins(m, q);
         Poser_Axes(s, Ak);
+        q_prec = q;
+        if (s.Sur_Pas) s.Sur_Pas(Pk, k, n);
         s.Ui->Redessiner();
         if (Collision(s)) {
             Affiche_Position_Absolue(s);
@@ -172,12 +294,14 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     s.Ui->Redessiner();
     Synchronise_Position(s);
     s.Position_Courante = Cible;
+    s.Position_Courante_Atteinte = !collision;
     s.Ui->Traiter_Evenements();
     Affiche_Position_Absolue(s);
     Affiche_Axes(s);
     Cible.X = s.Broche.Pointe_Outil.X;
     Cible.Y = s.Broche.Pointe_Outil.Y;
     Cible.Z = s.Broche.Pointe_Outil.Z;
+    Fin_Mouvement(s);
     return resultat;
 }
 
@@ -194,31 +318,120 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
             }
         }
     }
+    // The elements leave the pose Position_Courante names.
+    s.Position_Courante_Atteinte = false;
     const int n = Nombre_Pas(m, s.Axes_Precedents, s.Axes_Courants, s.Panel.SliderIncrement);
     const int pilotes = Derniers_Pilotes(m);
+    const Articulations_Controlees controle = Articulations_A_Controler(m);
+    Valeurs_Articulations q_prec = Articulations_Courantes(m);
+    Valeurs_Axes pas{};
+    for (int i = 1; i <= pilotes; ++i)
+        pas[static_cast<std::size_t>(i)] =
+            (s.Axes_Courants[static_cast<std::size_t>(i)] - s.Axes_Precedents[static_cast<std::size_t>(i)]) /
+            n;
     for (int k = 1; k <= n; ++k) {
+        // The driven axes of this step (each adds its change over n), and the struts the
+        // platform they place then needs.
+        Valeurs_Axes ak{};
         for (int i = 1; i <= pilotes; ++i)
-            el[static_cast<std::size_t>(i)].Valeur += (s.Axes_Courants[static_cast<std::size_t>(i)] -
-                                                       s.Axes_Precedents[static_cast<std::size_t>(i)]) /
-                                                      n;
+            ak[static_cast<std::size_t>(i)] =
+                el[static_cast<std::size_t>(i)].Valeur + pas[static_cast<std::size_t>(i)];
+        const Valeurs_Articulations q = Articulations_Axes(m, ak);
+        const Depassement d = Controler_Pas(s, controle, q_prec, q, [&](double t) {
+            Valeurs_Axes a{};
+            for (int i = 1; i <= pilotes; ++i)
+                a[static_cast<std::size_t>(i)] =
+                    q_prec[static_cast<std::size_t>(i)] + t * pas[static_cast<std::size_t>(i)];
+            return Articulations_Axes(m, a);
+        });
+        if (d.Trouve()) {
+            Arret_Hors_Course(s, controle, d, k, n);
+            Fin_Mouvement(s);
+            return false;
+        }
+        for (int i = 1; i <= pilotes; ++i)
+            el[static_cast<std::size_t>(i)].Valeur += pas[static_cast<std::size_t>(i)];
         // The struts follow the platform the column now carries.
-        Actualise_Tripode(m);
+        Poser_Verins(m, q);
+        q_prec = Articulations_Courantes(m);
         s.Ui->Traiter_Evenements();
-        if (Pas_Axes_En_Collision(s)) return false;
+        const bool collision = Pas_Axes_En_Collision(s);
+        if (s.Sur_Pas) s.Sur_Pas(Pose_Programme_Courante(s), k, n);
+        if (collision) {
+            Fin_Mouvement(s);
+            return false;
+        }
     }
-    if (Pas_Axes_En_Collision(s)) return false;
+    if (Pas_Axes_En_Collision(s)) {
+        Fin_Mouvement(s);
+        return false;
+    }
     Affiche_Position_Absolue(s);
     // The boxes labelled V1, V2, V3, C, A show those axes, as after a pose move: the struts
     // follow the platform at every step, so their values are the machine's.
     Ecrire_Boites_Axes(s);
     s.Log.Allumer_Voyant(Journal::Voyant_Fait);
+    Fin_Mouvement(s);
     return true;
 }
 
-void Position_Sur_Pointe(Simulateur& s) {
-    s.Position_Courante.X = s.Broche.Pointe_Outil.X;
-    s.Position_Courante.Y = s.Broche.Pointe_Outil.Y;
-    s.Position_Courante.Z = s.Broche.Pointe_Outil.Z;
+void Signaler_Avertissements(Simulateur& s) {
+    Suivi_Bloc& suivi = s.Suivi;
+    if (suivi.Element_Proche >= 0) {
+        const int i = suivi.Element_Proche;
+        const bool tripode = i >= 7;
+        const std::string ligne = std::string(tripode ? " Attention Axe Tripode " : " Attention Axe ") +
+                                  std::to_string(i) + " proche de sa course : reste " +
+                                  Texte_Milliers(suivi.Reste);
+        s.Log.Ecrit_Log(ligne, Journal::Voyant_Neutre);
+        s.Evenements.Ajouter(Genre_Evenement::Proche_Limite, [&](Evenement_Execution& ev) {
+            ev.Element = i;
+            ev.Nom_Element = s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Nom;
+            ev.Valeur = suivi.Reste;
+            ev.Lignes_Log.push_back(ligne);
+        });
+    }
+    if (suivi.Saut_C) {
+        const std::string ligne = " Attention singularité poignet : C passe de " +
+                                  Texte_Milliers(suivi.C_Avant) + " à " + Texte_Milliers(suivi.C_Apres);
+        s.Log.Ecrit_Log(ligne, Journal::Voyant_Neutre);
+        s.Evenements.Ajouter(Genre_Evenement::Singularite_Poignet, [&](Evenement_Execution& ev) {
+            ev.Element = 4;
+            ev.Nom_Element =
+                s.Machine_Courante.Elements.size() > 4 ? s.Machine_Courante.Elements[4].Nom : "C";
+            ev.Valeur = suivi.C_Apres - suivi.C_Avant;
+            ev.Lignes_Log.push_back(ligne);
+        });
+    }
+    suivi = Suivi_Bloc{};
+}
+
+Position_Outil Pose_Programme_Courante(const Simulateur& s) {
+    const Vecteur& p = s.Broche.Pointe_Outil;
+    const Vecteur& a = s.Broche.Axe_Broche_Z;
+    return Pose_Programme(s.Piece, {p.X, p.Y, p.Z, a.X, a.Y, a.Z});
+}
+
+void Recaler_Position_Courante(Simulateur& s) {
+    Calcule_Placements(s);
+    s.Position_Courante = Pose_Programme_Courante(s);
+    s.Position_Courante_Atteinte = true;
+}
+
+bool Axe_Outil_Nul_Sur_Trajet(const Position_Outil& depart, const Position_Outil& cible) {
+    const Vecteur a{depart.I, depart.J, depart.K};
+    const Vecteur b{cible.I, cible.J, cible.K};
+    const double echelle = std::max(Norme(a), Norme(b));
+    if (!(echelle > 0.0)) return true;
+    const double seuil = 1e-9 * echelle;
+    if (Norme(b) <= seuil) return true;
+    // The closest point to zero of a + t (b - a), for t in (0, 1].
+    const Vecteur d = Soustraire(b, a);
+    const double dd = Produit_Scalaire(d, d);
+    if (dd == 0.0) return false;
+    const double t = -Produit_Scalaire(a, d) / dd;
+    if (!(t > 0.0 && t < 1.0)) return false;
+    return Norme(Translater(a, d, t)) <= seuil;
 }
 
 void Synchronise_Position(Simulateur& s) {

@@ -28,10 +28,29 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
 // copies Axes_Courants into Axes_Precedents afterwards.
 bool Execute_mouvement(Simulateur& s, bool OverTravel);
 
+// The refusal of a move whose tool axis has no direction (at the target or on the way).
+inline constexpr const char* Texte_Axe_Outil_Nul = " Attention Axe Outil Nul";
+
+// The warnings the moves of a block raised (Simulateur::Suivi): one line for the joint
+// that came nearest its limit within the machine's margin (" Attention Axe Tripode 9 proche
+// de sa course : reste 3.215"), one for the first jump of C beyond Saut_C_Max (" Attention
+// singularité poignet : C passe de x à y"), each with its event; lamp unchanged. Then the
+// tracking starts afresh. A move outside a block of a run calls it at its end.
+void Signaler_Avertissements(Simulateur& s);
+
 // Elements named "U", "V", "W" into Position_UVW; "I", "J", "K" into Position_Courante.
 void Synchronise_Position(Simulateur& s);
-// The X, Y, Z of Position_Courante take the tool tip of the last placement pass.
-void Position_Sur_Pointe(Simulateur& s);
+// The pose the machine stands in (the tool tip and spindle axis of the last placement
+// pass, machine coordinates) seen in program coordinates.
+Position_Outil Pose_Programme_Courante(const Simulateur& s);
+// Position_Courante takes the pose the machine stands in, in program coordinates, through
+// the program origin in force (its matrix recomputed here, with a placement pass): the one
+// place where a tool change, a machine load, a project open and every change of the
+// program origin bring the start of the next move to where the tool really is.
+void Recaler_Position_Courante(Simulateur& s);
+// True when the tool axis, going linearly from `depart` to `cible` (I, J, K), has no
+// direction at the target or at some point on the way (within rounding).
+bool Axe_Outil_Nul_Sur_Trajet(const Position_Outil& depart, const Position_Outil& cible);
 // The Info Axes boxes: struts V1, V2, V3, then C and A, as plain decimal text.
 void Ecrire_Boites_Axes(Simulateur& s);
 // Info Axes boxes and one more sample of the travel graph.

@@ -14,11 +14,22 @@ namespace halvex {
 // Identique !!!!!", no move). Afterwards Position_Courante holds the new tool tip.
 bool Changer_Outil(Simulateur& s, int n);
 
+// How a tool change ended: carried out (also for the tool already in the spindle), refused
+// (no such tool, empty slot: nothing moved), or stopped in one of its moves by a collision or
+// a step out of travel (the machine left there, the spindle holding what it held then).
+enum class Resultat_Outil { Fait, Refuse, Arret };
+// Changer_Outil, telling how it ended.
+Resultat_Outil Changer_Outil_Verifie(Simulateur& s, int n);
+
 // Turns the magazine to `slot` in |delta| x 5 frames of a fifth of a slot each.
 void Tourner_Magasin(Simulateur& s, double slot);
 
-// The magazine box changes: 0 or an unreadable text becomes "1", above 8 becomes "8"; then,
-// with a machine loaded, the magazine turns to the box's value.
+// The number of slots of the loaded machine's magazine (8 without a machine).
+int Nombre_Emplacements(const Simulateur& s);
+
+// The magazine box changes: 0, a negative number or an unreadable text becomes "1", above
+// the number of slots becomes that number (8 on the demonstration machine); then, with a machine loaded, the
+// magazine turns to the box's value.
 void Changer_Magasin(Simulateur& s, const std::string& texte);
 
 // Whole value of the magazine box.

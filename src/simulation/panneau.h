@@ -26,6 +26,7 @@ struct Panneau {
     bool CheckBox = true;                     // "Box controle"
     bool CHK = true;                          // "Grille Z"
     bool OptionTracerParcours = false;        // "Parcours"
+    bool Iso_Etendu = false;                  // "ISO étendu": programs read as standard G-code
     std::array<bool, 2> VueFix{false, false}; // 0 "Vue Machine", 1 "Vue Broche   X"
     int VueMachine = 0;                       // "Vue X", "Vue Y", "Vue -X", "Vue -Y"
     int OPT = 0;                              // "Trait caché", "Fil de fer", "Ombrée"

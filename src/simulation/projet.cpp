@@ -8,6 +8,7 @@
 
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
+#include "kinematics/calcul_position.h"
 #include "machine/ini.h"
 #include "simulation/chargement.h"
 #include "simulation/commandes.h"
@@ -26,10 +27,16 @@ std::string Option(bool v) {
 class Lecture_Projet {
   public:
     explicit Lecture_Projet(const std::string& f) : f_(f) {}
+    // Nothing when the key is missing or empty.
     std::optional<std::string> Texte(const char* section, const std::string& cle) const {
         std::string v = Lire_Ini(section, cle, f_);
         if (v.empty()) return std::nullopt;
         return v;
+    }
+    // The text of a box: nothing only when the key is missing (a box saved empty comes
+    // back empty).
+    std::optional<std::string> Texte_Boite(const char* section, const std::string& cle) const {
+        return Lire_Ini_Presente(section, cle, f_);
     }
     // Nothing also when the text holds no number.
     std::optional<double> Reel(const char* section, const std::string& cle) const {
@@ -55,12 +62,34 @@ class Lecture_Projet {
     const std::string& f_;
 };
 
-// The machine-coordinate point p seen in the frame of the current program origin.
-Vecteur Vers_Programme(const Matrice4& M, const Vecteur& p, bool direction) {
-    const Vecteur d = direction ? p : Vecteur{p.X - M[12], p.Y - M[13], p.Z - M[14]};
-    // The rotation part is orthonormal: its inverse is its transpose.
-    return {M[0] * d.X + M[1] * d.Y + M[2] * d.Z, M[4] * d.X + M[5] * d.Y + M[6] * d.Z,
-            M[8] * d.X + M[9] * d.Y + M[10] * d.Z};
+// A file named in a project: relative to the project's folder when it lies below it (the
+// folder can then move with its files), as it is otherwise.
+std::string Chemin_Pour_Projet(const std::string& chemin, const std::filesystem::path& dossier) {
+    namespace fs = std::filesystem;
+    if (chemin.empty()) return chemin;
+    std::error_code ec;
+    const fs::path absolu = fs::absolute(fs::path(chemin), ec).lexically_normal();
+    if (ec) return chemin;
+    const fs::path relatif = absolu.lexically_relative(dossier);
+    if (relatif.empty() || relatif.is_absolute() || *relatif.begin() == "..") return chemin;
+    return relatif.generic_string();
+}
+
+// A file named in a project: a relative name is looked for in the project's folder first,
+// then taken as written (projects written with other conventions keep working).
+std::string Chemin_Depuis_Projet(const std::string& valeur, const std::filesystem::path& dossier) {
+    const std::filesystem::path p(valeur);
+    if (p.is_relative()) {
+        const std::string dedans = (dossier / p).lexically_normal().string();
+        if (Fichier_Existe(dedans)) return dedans;
+    }
+    return valeur;
+}
+
+std::filesystem::path Dossier_Projet(const std::string& fichier) {
+    std::error_code ec;
+    const auto absolu = std::filesystem::absolute(std::filesystem::path(fichier), ec).lexically_normal();
+    return ec ? std::filesystem::path(fichier).parent_path() : absolu.parent_path();
 }
 
 bool Lire_Texte_Fichier(const std::string& chemin, std::string& texte) {
@@ -74,18 +103,26 @@ bool Lire_Texte_Fichier(const std::string& chemin, std::string& texte) {
 } // namespace
 
 bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
-    const auto& p = s.Broche.Pointe_Outil;
-    const auto& a = s.Broche.Axe_Broche_Z;
+    const std::filesystem::path dossier = Dossier_Projet(Fichier);
+    // Where the machine stands, in machine coordinates: the pose it was brought to, exact
+    // as commanded; after a move stopped by a collision, the tip and spindle axis of the
+    // step where it stopped.
+    Position_Outil ici = Pose_Machine(s.Piece, s.Position_Courante);
+    if (!s.Position_Courante_Atteinte) {
+        const auto& p = s.Broche.Pointe_Outil;
+        const auto& a = s.Broche.Axe_Broche_Z;
+        ici = {p.X, p.Y, p.Z, a.X, a.Y, a.Z};
+    }
     const auto& v = s.Vue;
     const auto& pn = s.Panel;
     std::vector<Valeur_Ini> c;
     auto ajouter = [&c](const char* section, const std::string& cle, const std::string& valeur) {
         c.push_back({section, cle, valeur});
     };
-    ajouter("Machine", "Fichier_Machine", s.Fichier_Machine);
+    ajouter("Machine", "Fichier_Machine", Chemin_Pour_Projet(s.Fichier_Machine, dossier));
     ajouter("Machine", "Outil_Courant", std::to_string(s.Machine_Courante.Outil_Broche));
     std::string position;
-    for (double x : {p.X, p.Y, p.Z, a.X, a.Y, a.Z})
+    for (double x : {ici.X, ici.Y, ici.Z, ici.I, ici.J, ici.K})
         position += (position.empty() ? "" : ",") + Texte_Decimal(x);
     ajouter("Machine", "Position_Actuelle", position);
     ajouter("Machine_Simu", "Xm", Texte_Decimal_Simple(v.Xm));
@@ -104,33 +141,39 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
     ajouter("Machine_Simu", "Collision", Option(pn.CheckBox));
     for (int i = 1; i <= 4; ++i)
         ajouter("Machine_Simu", "AxeOrigine" + std::to_string(i), pn.AxeOrigine[static_cast<std::size_t>(i)]);
-    ajouter("Piece", "Fichier_Piece", s.Fichier_Piece);
+    ajouter("Machine_Simu", "Iso_Etendu", Option(pn.Iso_Etendu));
+    // "Trait caché", "Fil de fer", "Ombrée": 1, 2, 3.
+    ajouter("Machine_Simu", "Mode_Rendu", std::to_string(pn.OPT + 1));
+    // A piece unloaded is no piece: reopening must not bring it back.
+    ajouter("Piece", "Fichier_Piece", s.Piece_Chargee ? Chemin_Pour_Projet(s.Fichier_Piece, dossier) : "");
     ajouter("Piece", "Couleur_Piece_Rouge", std::to_string(s.Piece.Couleur.Rouge));
     ajouter("Piece", "Couleur_Piece_Vert", std::to_string(s.Piece.Couleur.Vert));
     ajouter("Piece", "Couleur_Piece_Bleu", std::to_string(s.Piece.Couleur.Bleu));
-    ajouter("Iso", "Fichier_Iso", s.Fichier_Iso_Courant);
+    ajouter("Iso", "Fichier_Iso", Chemin_Pour_Projet(s.Fichier_Iso_Courant, dossier));
     return Ecrire_Ini_Valeurs(c, Fichier) != 0;
 }
 
 void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme& Programme) {
     const Lecture_Projet l(Fichier);
+    const std::filesystem::path dossier = Dossier_Projet(Fichier);
     auto& pn = s.Panel;
     // 1. No collision check while the machine is brought into position.
     const bool controle_avant = pn.CheckBox;
     pn.CheckBox = false;
 
-    // 2. Display options.
+    // 2. Display options; a box saved empty comes back empty.
     if (auto v = l.Option("Machine_Simu", "Grille")) pn.CHK = *v;
-    if (auto v = l.Texte("Machine_Simu", "ZGrille")) Changer_Zgrille(s, *v);
+    if (auto v = l.Texte_Boite("Machine_Simu", "ZGrille")) Changer_Zgrille(s, *v);
     if (auto v = l.Option("Machine_Simu", "TracerParcours")) pn.OptionTracerParcours = *v;
     if (auto v = l.Entier("Machine_Simu", "Increment", 1, 50)) pn.SliderIncrement = *v;
     if (auto v = l.Entier("Machine_Simu", "Transparence", 0, 100)) Changer_Transparence(s, *v);
+    if (auto v = l.Entier("Machine_Simu", "Mode_Rendu", 1, 3)) Choisir_Mode_Rendu(s, *v - 1);
 
     // 3. Lights: the box text and the scroll bar's whole value.
     for (int i = 0; i < 3; ++i) {
-        if (auto t = l.Texte("Machine_Simu", "Light" + std::to_string(i))) {
-            const auto v = Lire_Entier32(*t);
-            if (Commence_Par_Nombre(*t) && v && *v >= -4000 && *v <= 4000) {
+        if (auto t = l.Texte_Boite("Machine_Simu", "Light" + std::to_string(i))) {
+            const auto v = t->empty() ? std::optional<int32_t>(0) : Lire_Entier32(*t);
+            if ((t->empty() || Commence_Par_Nombre(*t)) && v && *v >= -4000 && *v <= 4000) {
                 pn.Light[static_cast<std::size_t>(i)] = *t;
                 pn.HScroll[static_cast<std::size_t>(i)] = *v;
             }
@@ -138,13 +181,20 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
     }
     s.Ui->Init_Lumiere();
 
-    // 5. The machine, from the folder that holds its definition file.
+    // The program origin first: it is the frame of every move made while opening (the
+    // machine's start move, the stored position), so the boxes take the project's texts
+    // before the machine loads.
+    for (int i = 1; i <= 4; ++i)
+        if (auto t = l.Texte_Boite("Machine_Simu", "AxeOrigine" + std::to_string(i)))
+            pn.AxeOrigine[static_cast<std::size_t>(i)] = *t;
+    Appliquer_Origine(s);
+
+    // 5. The machine, from the folder that holds its definition file; Fichier_Machine
+    // changes only when it loads.
     if (auto f = l.Texte("Machine", "Fichier_Machine")) {
-        // A machine that cannot be loaded leaves the loaded one, and its file, in place.
-        const std::string avant = s.Fichier_Machine;
-        s.Fichier_Machine = *f;
-        const std::string repertoire = std::filesystem::path(*f).parent_path().filename().string();
-        if (!Charger_Machine(s, repertoire, *f)) s.Fichier_Machine = avant;
+        const std::string fichier = Chemin_Depuis_Projet(*f, dossier);
+        const std::string repertoire = std::filesystem::path(fichier).parent_path().filename().string();
+        Charger_Machine(s, repertoire, fichier);
     }
     // 4. The view, once the machine is loaded: loading a machine sets its base view.
     float* const vue[6] = {&s.Vue.Xm, &s.Vue.Ym, &s.Vue.Zm, &s.Vue.Zoom, &s.Vue.PosX, &s.Vue.PosY};
@@ -153,15 +203,16 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
         if (auto v = l.Reel("Machine_Simu", cles_vue[k])) *vue[k] = static_cast<float>(*v);
 
     if (s.Machine_Chargee) {
-        // 6. The piece turns about the axis of element 0.
-        s.Piece.Vecteur_Axe = s.Machine_Courante.Elements[0].Vecteur_Axe;
+        // 6. The piece turns about the axis of element 0 (Z when it has no length).
+        s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s.Machine_Courante);
+        Appliquer_Origine(s);
 
         // 7. The stored tool first, so that the stored tip (measured with that tool) is
         // then reached with the tool in the spindle.
         if (auto n = l.Entier("Machine", "Outil_Courant", -32768, 32767)) Changer_Outil(s, *n);
 
-        // 8. The stored position, in machine coordinates, reached through the current
-        // program origin.
+        // 8. The stored position, in machine coordinates, seen through the project's own
+        // program origin (now in force).
         if (auto t = l.Texte("Machine", "Position_Actuelle")) {
             std::string reste = *t + ",,,,,,";
             double c[6];
@@ -169,28 +220,25 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
                 x = Lire_Reel(Gauche_Premier(reste, ","));
                 reste = Droite_Premier(reste, ",");
             }
-            const Vecteur tip = Vers_Programme(s.Piece.Matrice, {c[0], c[1], c[2]}, false);
-            const Vecteur axe = Vers_Programme(s.Piece.Matrice, {c[3], c[4], c[5]}, true);
             s.Axes_Precedents = Valeurs_Axes{};
             s.Axes_Courants = Valeurs_Axes{};
-            Position_Outil pose{tip.X, tip.Y, tip.Z, axe.X, axe.Y, axe.Z};
+            Position_Outil pose = Pose_Programme(s.Piece, {c[0], c[1], c[2], c[3], c[4], c[5]});
             Deplacer_Outil(s, pose, s.Position_UVW, false);
         }
         // (The axis move that would follow here repeats a move already made: it is left out.)
     }
 
-    // 10. The program origin.
-    for (int i = 1; i <= 4; ++i)
-        if (auto t = l.Texte("Machine_Simu", "AxeOrigine" + std::to_string(i))) Changer_AxeOrigine(s, i, *t);
-
     // 11. "Box controle" as stored.
     pn.CheckBox = l.Option("Machine_Simu", "Collision").value_or(controle_avant);
+    // The reading of programs: a project written before it existed reads them as always.
+    pn.Iso_Etendu = l.Option("Machine_Simu", "Iso_Etendu").value_or(false);
 
     // 12. The work piece and its colour.
     if (auto f = l.Texte("Piece", "Fichier_Piece")) {
-        s.Fichier_Piece = *f;
+        s.Fichier_Piece = Chemin_Depuis_Projet(*f, dossier);
         const auto& o = pn.AxeOrigine;
-        Charger_Piece(s, *f, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])});
+        Charger_Piece(s, s.Fichier_Piece, Lire_Reel(o[4]),
+                      Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])});
         if (auto v = l.Entier("Piece", "Couleur_Piece_Rouge", 0, 255)) s.Piece.Couleur.Rouge = *v;
         if (auto v = l.Entier("Piece", "Couleur_Piece_Vert", 0, 255)) s.Piece.Couleur.Vert = *v;
         if (auto v = l.Entier("Piece", "Couleur_Piece_Bleu", 0, 255)) s.Piece.Couleur.Bleu = *v;
@@ -198,10 +246,11 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
 
     // 13. The ISO program.
     if (auto f = l.Texte("Iso", "Fichier_Iso")) {
+        const std::string fichier = Chemin_Depuis_Projet(*f, dossier);
         std::string texte;
-        if (Lire_Texte_Fichier(*f, texte)) {
+        if (Lire_Texte_Fichier(fichier, texte)) {
             pn.Programme_Visible = true;
-            s.Fichier_Iso_Courant = *f;
+            s.Fichier_Iso_Courant = fichier;
             Programme.Fixer_Texte(texte);
         }
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 #include "simulation/simulateur.h"
 
 namespace halvex {

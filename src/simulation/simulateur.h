@@ -13,9 +13,11 @@
 #include "kinematics/placement.h"
 #include "machine/arbre_outils.h"
 #include "machine/machine.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
+#include "simulation/evenements.h"
 #include "simulation/panneau.h"
-#include "simulation/ports.h"
+#include "simulation/verification_trajet.h"
+#include "base/ports.h"
 
 namespace halvex {
 
@@ -49,7 +51,11 @@ struct Simulateur {
     Grille Grille_Sol;
 
     // Motion.
-    Position_Outil Position_Courante;
+    Position_Outil Position_Courante; // program coordinates, always
+    // The machine stands at Position_Courante: true once a pose move reached it or the
+    // position was taken from the machine; false before, after a move stopped by a
+    // collision (the machine stays at the colliding step) and after axis moves.
+    bool Position_Courante_Atteinte = false;
     Vecteur Position_UVW;
     Valeurs_Axes Axes_Precedents{};
     Valeurs_Axes Axes_Courants{};
@@ -75,14 +81,35 @@ struct Simulateur {
     std::string Dossier_Programme; // holds Halvex.ini and Machine_def/
     std::string Fichier_Ini;
     std::string Section_Machine;
-    std::string Fichier_Machine;
+    std::string Fichier_Machine; // the loaded machine's definition file
+    // The machine chosen in the chooser (its settings section and definition file), which
+    // becomes Section_Machine and Fichier_Machine once it loads.
+    std::string Section_Choisie;
+    std::string Fichier_Choisi;
     std::string Fichier_Piece;
     std::string Fichier_Iso_Courant;
 
     bool Arret_Demande = false;
+    // The move in progress is a rapid one (G0 in force, or a move of a tool change): the
+    // runner and the tool change set it; the collision check reads it.
+    bool Deplacement_Rapide = false;
+    // The checks along each move (every step and between steps within travel, margins,
+    // wrist jumps); off only to measure what they cost.
+    bool Controle_Trajet = true;
+    // A block of a run is being carried out: its moves gather their warnings in Suivi, and
+    // the runner reports them once at the end of the block.
+    bool Bloc_En_Cours = false;
+    Suivi_Bloc Suivi;
+    // What the checks found, with the program line of the block in progress.
+    Registre_Evenements Evenements;
     // Called after every motion block of a run: the line (from 0), the target pose as the
     // block gave it (program coordinates) and the result of the move.
     std::function<void(int ligne, const Position_Outil& pose, bool resultat)> Sur_Mouvement;
+    // Called at every interpolation step of a pose move or an axis move, once the machine
+    // stands at that step: the step's pose in program coordinates (for an axis move, the
+    // tool tip and axis of the placement pass taken back through the program origin),
+    // the step (from 1) and the step count of the move.
+    std::function<void(const Position_Outil& pose_programme, int pas, int nombre)> Sur_Pas;
 
     Journal Log;
     Panneau Panel;

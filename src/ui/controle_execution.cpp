@@ -162,13 +162,13 @@ void Controle_Execution::Afficher_Progression() {
 
 void Controle_Execution::Afficher_Fin(bool resultat) {
     const auto& lignes = s_.Log.Lignes();
-    // The runner's own summary when it writes one; otherwise what is known here.
+    const QString duree = Duree(chrono_.elapsed());
+    // The runner's own summary, with the time the run took; otherwise what is known here.
     for (auto l = lignes.rbegin(); l != lignes.rend(); ++l)
         if (Ligne_De_Bilan(*l)) {
-            etat_->setText(QString::fromStdString(*l));
+            etat_->setText(QString::fromStdString(*l) + QStringLiteral(" — ") + duree);
             return;
         }
-    const QString duree = Duree(chrono_.elapsed());
     if (ligne_ < 0 && !resultat && !lignes.empty() && lignes.front().rfind("temps departs", 0) != 0) {
         // Refused before it started (no machine, no program).
         etat_->setText(QString::fromStdString(lignes.front()));

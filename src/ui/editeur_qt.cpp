@@ -27,6 +27,7 @@ struct Donnees_Ligne : QTextBlockUserData {
     std::string fin;
     int32_t couleur = -1;
     bool gras = false;
+    bool non_simule = false;
 };
 
 Donnees_Ligne* Donnees(const QTextBlock& b) {
@@ -49,13 +50,17 @@ class Marques_Lignes : public QSyntaxHighlighter {
   protected:
     void highlightBlock(const QString& texte) override {
         const Donnees_Ligne* d = Donnees(currentBlock());
-        if (d == nullptr || (d->couleur < 0 && !d->gras) || texte.isEmpty()) return;
+        if (d == nullptr || (d->couleur < 0 && !d->gras && !d->non_simule) || texte.isEmpty()) return;
         QTextCharFormat f;
         if (d->couleur >= 0) {
             const Couleur_RGB c = Couleur_Vers_RGB(d->couleur);
             f.setForeground(QColor(c.Rouge, c.Vert, c.Bleu));
         }
         if (d->gras) f.setFontWeight(QFont::Bold);
+        if (d->non_simule) {
+            f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            f.setUnderlineColor(QColor(255, 128, 0));
+        }
         setFormat(0, static_cast<int>(texte.size()), f);
     }
 };
@@ -204,6 +209,15 @@ void Editeur_Qt::Graisser_Ligne(int i, bool gras) {
     marques_->rehighlightBlock(b);
 }
 
+void Editeur_Qt::Marquer_Non_Simule(int i, bool marque) {
+    if (i < 0 || i >= Nombre_Lignes()) return;
+    const QTextBlock b = zone_.document()->findBlockByNumber(i);
+    // Most lines have no mark and get none: nothing to draw again for them.
+    if (marque == Non_Simule(i)) return;
+    Donnees_Ou_Nouvelles(b).non_simule = marque;
+    marques_->rehighlightBlock(b);
+}
+
 void Editeur_Qt::Remplacer_Ligne(int i, const std::string& texte) {
     if (i < 0 || i >= Nombre_Lignes()) return;
     Curseur_Ligne(i).insertText(Q(texte));
@@ -229,6 +243,15 @@ int32_t Editeur_Qt::Couleur(int i) const {
 bool Editeur_Qt::Gras(int i) const {
     const Donnees_Ligne* d = Donnees(zone_.document()->findBlockByNumber(i));
     return d != nullptr && d->gras;
+}
+
+} // namespace halvex
+
+namespace halvex {
+
+bool Editeur_Qt::Non_Simule(int i) const {
+    const Donnees_Ligne* d = Donnees(zone_.document()->findBlockByNumber(i));
+    return d != nullptr && d->non_simule;
 }
 
 } // namespace halvex

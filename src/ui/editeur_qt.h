@@ -1,7 +1,7 @@
 // The program editor: the text area Zone_Programme, where Enter and Shift+Enter both end a
 // line and pasted text arrives as plain lines, and the editor port on it: the lines of the
-// document with the line end each had in its file, colour and weight of a line (shown
-// over the text, neither an edit nor an undo step), replacing a line.
+// document with the line end each had in its file, colour, weight and the mark of a block
+// not simulated (shown over the text, neither an edit nor an undo step), replacing a line.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 class QSyntaxHighlighter;
 
@@ -49,6 +49,8 @@ class Editeur_Qt : public Editeur_Programme {
     std::string Fin_De_Ligne(int i) const override;
     void Colorer_Ligne(int i, int32_t couleur) override;
     void Graisser_Ligne(int i, bool gras) override;
+    // A wavy orange underline.
+    void Marquer_Non_Simule(int i, bool marque) override;
     // Replaces the text of line i; one undo step (a renumbering wraps all of its lines
     // into one).
     void Remplacer_Ligne(int i, const std::string& texte) override;
@@ -62,6 +64,7 @@ class Editeur_Qt : public Editeur_Programme {
     // (black and normal when none did).
     int32_t Couleur(int i) const;
     bool Gras(int i) const;
+    bool Non_Simule(int i) const;
 
     // Called with the line the runner reaches, before its block runs.
     std::function<void(int ligne)> Sur_Selection;

@@ -138,6 +138,9 @@ const std::vector<Entree_Menu>& HALVEX_FRM::Table_Commandes() {
         {"O&ptions", "mnuRAZPO", "&Raz Affichage parcours outil", nullptr, D::Affichage, &F::mnuRAZPO,
          &F::Raz_Parcours},
         {"O&ptions", "mnuRazLog", "&RAZ Log", nullptr, D::Affichage, &F::mnuRazLog, &F::Raz_Log},
+        {"O&ptions"},
+        {"O&ptions", "mnuIsoEtendu", "ISO étendu", nullptr, D::Libre, &F::mnuIsoEtendu,
+         &F::Basculer_Iso_Etendu, nullptr, true},
 
         {"A propos", "mnuVersion", "Version", nullptr, D::Toujours, &F::mnuVersion, &F::Afficher_A_Propos},
     };
@@ -421,6 +424,11 @@ void HALVEX_FRM::Raz_Parcours() {
 
 void HALVEX_FRM::Raz_Log() {
     Commande_Affichage([this] { s_->Log.Efface_Log(); });
+}
+
+void HALVEX_FRM::Basculer_Iso_Etendu() {
+    // Programs read as standard G-code, or with the block parser's own reading.
+    Commande([this] { s_->Panel.Iso_Etendu = !s_->Panel.Iso_Etendu; });
 }
 
 // ---------------------------------------------------------------- projects

@@ -143,6 +143,7 @@ class HALVEX_FRM : public QMainWindow {
     void Basculer_Visu_Collision();
     void Raz_Parcours();
     void Raz_Log();
+    void Basculer_Iso_Etendu();
     void Recadrer();
     void Quitter();
 
@@ -220,6 +221,7 @@ class HALVEX_FRM : public QMainWindow {
     QAction* mnuColor = nullptr;
     QAction* mnuRAZPO = nullptr;
     QAction* mnuRazLog = nullptr;
+    QAction* mnuIsoEtendu = nullptr; // "ISO étendu": programs read as standard G-code
     QAction* mnuVersion = nullptr;
 
     // The window's commands, menu by menu, in order.

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 
 #include <QFrame>
 
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex {
 

@@ -13,7 +13,8 @@
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
 #include "machine_essai.h"
-#include "simulation/journal.h"
+#include "verins.h"
+#include "base/journal.h"
 
 // Every allocation of this test program is counted, so that a test can check that the
 // kinematics allocate nothing. The replacements pair malloc with free on purpose.
@@ -304,6 +305,84 @@ TEST(Verifier_Cinematique, RefusClairDansLeJournal) {
             EXPECT_EQ(log.Voyant_Visible(), Journal::Voyant_Defaut);
         }
     }
+}
+
+// The struts an axis move recomputes are those of the inverse kinematics for the pose the
+// machine then stands in (its platform joints where the placement puts them), also on a
+// machine whose pivot offset is carried by element 0 as a fixed chained offset (kind 99),
+// which the frame composition of the kinematics leaves out.
+TEST(Actualise_Tripode, VerinsSurLeursRotulesPendantUnMouvementDAxes) {
+    struct Cas {
+        const char* nom;
+        bool decalage_99;
+    };
+    for (const Cas& c :
+         std::vector<Cas>{{"pivot sur l'élément 1", false}, {"pivot sur l'élément 0 (99)", true}}) {
+        SCOPED_TRACE(c.nom);
+        Definition_Machine m = Machine_Essai();
+        if (c.decalage_99) {
+            m.Elements[0] = test::Element_Essai(99, {0, 0, 1000});
+            m.Elements[1].Origine = {};
+        }
+        const Valeurs_Axes depart = CalculPosition(m, Element_Machine{}, {0, 0, 300, 0, 0, 1}, {});
+        const Valeurs_Axes arrivee = CalculPosition(m, Element_Machine{}, {120, -80, 200, 0.3, 0.1, 1}, {});
+        // An axis move: the driven axes go linearly from one set of values to the other.
+        for (int k = 0; k <= 10; ++k) {
+            for (std::size_t i = 1; i <= 5; ++i)
+                m.Elements[i].Valeur = depart[i] + k * (arrivee[i] - depart[i]) / 10;
+            Actualise_Tripode(m);
+            Element_Machine piece;
+            Repere_Broche broche;
+            Calcule_Placements(m, piece, broche);
+            const Vecteur& p = broche.Pointe_Outil;
+            const Vecteur& a = broche.Axe_Broche_Z;
+            Definition_Machine inverse = m;
+            CalculPosition(inverse, piece, {p.X, p.Y, p.Z, a.X, a.Y, a.Z}, {});
+            for (std::size_t i = 7; i <= 15; ++i)
+                EXPECT_NEAR(m.Elements[i].Valeur, inverse.Elements[i].Valeur, 1e-6)
+                    << "pas " << k << " élément " << i;
+            // Each strut runs from its fixed joint to its platform joint.
+            for (int v = 0; v < 3; ++v) {
+                const auto s = static_cast<std::size_t>(9 + 3 * v);
+                const Vecteur fixe = m.Elements[s - 2].Origine;
+                EXPECT_NEAR(Distance(fixe, test::Rotule_Plateforme(m, v)),
+                            Norme(m.Elements[s].Origine) - m.Elements[s].Valeur, 1e-6)
+                    << "pas " << k << " verin " << v + 1;
+            }
+        }
+    }
+}
+
+// With the tool axis along the platform's Z axis, C is undefined: it keeps the value the
+// wrist holds rather than an angle of rounding noise; a little further off, C is computed.
+TEST(CalculPosition, PoignetPresDeLaSingularite) {
+    Definition_Machine m = Machine_Essai();
+    m.Elements[4].Valeur = 37;
+    struct Cas {
+        const char* nom;
+        Vecteur axe;
+        double c;
+    };
+    for (const Cas& k : std::vector<Cas>{{"sur l'axe", {0, 0, 1}, 37},
+                                         {"bruit d'arrondi", {1e-13, 0, 1}, 37},
+                                         {"bruit d'arrondi, axe long", {3e-13, 2e-13, 2}, 37},
+                                         {"au-delà du seuil", {1e-6, 0, 1}, NAN},
+                                         {"incliné", {0.5, 0, 1}, NAN}}) {
+        SCOPED_TRACE(k.nom);
+        const Position_Outil pose{0, 0, 300, k.axe.X, k.axe.Y, k.axe.Z};
+        const Valeurs_Axes v = CalculPosition(m, Element_Machine{}, pose, {});
+        if (std::isnan(k.c)) {
+            // Computed from the geometry: whatever C the wrist held before.
+            Definition_Machine autre = m;
+            autre.Elements[4].Valeur = -120;
+            EXPECT_EQ(v[4], CalculPosition(autre, Element_Machine{}, pose, {})[4]);
+            EXPECT_GT(std::fabs(v[4] - 37), 1);
+        } else {
+            EXPECT_EQ(v[4], k.c);
+        }
+    }
+    // At the singularity A is 0 whatever C is kept.
+    EXPECT_NEAR(CalculPosition(m, Element_Machine{}, {0, 0, 300, 1e-13, 0, 1}, {})[5], 0, 1e-9);
 }
 
 } // namespace

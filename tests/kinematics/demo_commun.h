@@ -5,7 +5,7 @@
 
 #include "machine/definition_machine.h"
 #include "machine/ini.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 #include "tripode_demo.h"
 
 namespace halvex::test {

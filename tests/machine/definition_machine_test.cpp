@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/definition_machine.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 #include "test_support.h"
 
 using namespace halvex;

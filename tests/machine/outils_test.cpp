@@ -5,7 +5,7 @@
 #include <clocale>
 
 #include "machine/outils.h"
-#include "simulation/journal.h"
+#include "base/journal.h"
 #include "test_support.h"
 
 using namespace halvex;

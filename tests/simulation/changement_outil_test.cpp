@@ -21,7 +21,7 @@ class Changement : public ::testing::Test {
         fs::copy(HALVEX_DATA, dossier.Chemin(), fs::copy_options::recursive);
         s.Dossier_Programme = dossier.Chemin().string();
         Ouvrir_Choix_Machine(s);
-        const std::string f = s.Fichier_Machine;
+        const std::string f = s.Fichier_Choisi;
         // Each phase moves axis A to its own value; D brings every axis back.
         for (const auto& [cle, valeur] :
              std::vector<std::pair<std::string, std::string>>{{"MvtA", "1"},
@@ -111,7 +111,8 @@ TEST_F(Changement, BoiteMagasinEtArbre) {
     struct Cas {
         const char *texte, *attendu;
     };
-    for (const Cas& c : std::vector<Cas>{{"12", "8"}, {"0", "1"}, {"abc", "1"}, {"3", "3"}, {"-2", "-2"}}) {
+    for (const Cas& c :
+         std::vector<Cas>{{"12", "8"}, {"0", "1"}, {"abc", "1"}, {"3", "3"}, {"-2", "1"}, {"-32768", "1"}}) {
         SCOPED_TRACE(c.texte);
         Changer_Magasin(s, c.texte);
         EXPECT_EQ(s.Panel.Magasin, c.attendu);

@@ -176,3 +176,25 @@ TEST(Projet, ClesEtFichiersManquants) {
     ASSERT_NE(p + 1, l.end());
     EXPECT_EQ(*(p + 1), "/absent/x.ini");
 }
+
+// The reading of programs goes with the project; a project without the key reads them
+// as the block parser does.
+TEST(Projet, LectureIsoEtendue) {
+    test::Dossier_Temporaire d;
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    ASSERT_TRUE(test::Charger_Machine_Demo(s));
+    const std::string f = (d.Chemin() / "etendu.prj").string();
+    s.Panel.Iso_Etendu = true;
+    ASSERT_TRUE(Sauver_Projet(s, f));
+    EXPECT_EQ(Lire_Ini("Machine_Simu", "Iso_Etendu", f), "1");
+    s.Panel.Iso_Etendu = false;
+    Editeur_Texte ed;
+    Ouvrir_Projet(s, f, ed);
+    EXPECT_TRUE(s.Panel.Iso_Etendu);
+    Ouvrir_Projet(s, d.Ecrire("ancien.prj", "[Machine_Simu]\r\nIncrement=20\r\n"), ed);
+    EXPECT_FALSE(s.Panel.Iso_Etendu);
+    s.Panel.Iso_Etendu = false;
+    ASSERT_TRUE(Sauver_Projet(s, f));
+    EXPECT_EQ(Lire_Ini("Machine_Simu", "Iso_Etendu", f), "0");
+}

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/ports.h"
+#include "base/ports.h"
 
 namespace halvex {
 struct Simulateur;

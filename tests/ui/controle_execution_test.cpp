@@ -65,6 +65,16 @@ class Controle_Execution_Test : public QObject {
         return r;
     }
 
+    // The machine loaded again: the start pose of the reference run (a vertical tool axis
+    // keeps the wrist's C where it was, so the runs to compare start alike).
+    void Recharger_Machine() {
+        f().mnuChargerMachine->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(f().Choix_Machine));
+        QTest::mouseClick(f().Choix_Machine->Bouton_Charger, Qt::LeftButton);
+        QVERIFY(!f().Choix_Machine->isVisible());
+        QCOMPARE(s().Machine_Courante.Outil_Broche, 0);
+    }
+
     void Comparer(const std::vector<Mouvement_Csv>& vus, const std::vector<Mouvement_Csv>& attendus) {
         QCOMPARE(vus.size(), attendus.size());
         for (std::size_t k = 0; k < vus.size(); ++k)
@@ -87,8 +97,12 @@ class Controle_Execution_Test : public QObject {
         reference = e.mouvements;
         QVERIFY(reference.size() > 40);
         QVERIFY(std::all_of(reference.begin(), reference.end(), [](const Mouvement_Csv& m) { return m.ok; }));
+        // The status bar gives the run's closing line and the time it took.
+        const auto& log = s().Log.Lignes();
+        QCOMPARE(f().Execution().Texte_Etat().left(f().Execution().Texte_Etat().size() - 11),
+                 QString::fromStdString(log[log.size() - 3]));
         QVERIFY(f().Execution().Texte_Etat().startsWith(
-            QStringLiteral("Simulation terminée : %1 blocs en ").arg(f().Editeur().Nombre_Lignes())));
+            QStringLiteral("Fin du programme : %1 blocs, ").arg(f().Editeur().Nombre_Lignes())));
     }
 
     void echap_arrete_chaque_simulation() {
@@ -110,7 +124,7 @@ class Controle_Execution_Test : public QObject {
             QVERIFY2(blocs == 2, qPrintable(QStringLiteral("simulation %1 : %2 blocs").arg(run).arg(blocs)));
             QVERIFY(occupe && !ouvrir_actif && pause_active);
             QVERIFY(!f().Occupe() && f().mnuOuvrir->isEnabled() && !f().mnuArret->isEnabled());
-            QCOMPARE(f().Execution().Texte_Etat(), QStringLiteral("Arrêt demandé ligne 2"));
+            QVERIFY(f().Execution().Texte_Etat().startsWith(QStringLiteral("Arrêt demandé ligne 2 — ")));
             QCOMPARE(f().Editeur().Couleur(2), 0);
             QVERIFY(s().Log.Lignes().back().rfind("temps diff ", 0) == 0);
             // The focus stays where the user put it.
@@ -140,6 +154,7 @@ class Controle_Execution_Test : public QObject {
     void pause_et_reprise() {
         // Space pauses between two steps; nothing moves meanwhile, the display controls
         // work and the others do not; F6 resumes. The run ends with the plain run's moves.
+        Recharger_Machine();
         e.Ouvrir_Iso(e.Donnee("Demo_5axes.nc"));
         f().Programme->setFocus();
         bool pause_vue = false;
@@ -195,6 +210,8 @@ class Controle_Execution_Test : public QObject {
         std::vector<int> arrets;
         std::vector<std::size_t> mouvements_aux_arrets;
         const int pas = 12;
+        Recharger_Machine();
+        f().Programme->setFocus();
         e.Enregistrer_Mouvements();
         auto connexion = connect(&f().Execution(), &Controle_Execution::Etat_Change, this, [&] {
             if (!f().Execution().En_Pause()) return;
@@ -237,7 +254,7 @@ class Controle_Execution_Test : public QObject {
         QTest::keyClick(f().Programme, Qt::Key_F5, Qt::ControlModifier);
         s().Sur_Mouvement = nullptr;
         Comparer(e.mouvements, Reference_Depuis(n170));
-        QVERIFY(f().Execution().Texte_Etat().startsWith(QStringLiteral("Simulation terminée : ")));
+        QVERIFY(f().Execution().Texte_Etat().startsWith(QStringLiteral("Fin du programme : ")));
 
         // A line that only moves along Z reads X, Y and the tool axis from the lines above.
         e.Ouvrir_Iso(e.dossier.Ecrire("modal.nc", "G0 X0 Y0 Z300 A3=0 B3=0 C3=1\r\nG1 X40 Y-20 Z280\r\n"
@@ -268,7 +285,8 @@ class Controle_Execution_Test : public QObject {
         });
         QTest::keyClick(f().Programme, Qt::Key_F10);
         disconnect(connexion);
-        QCOMPARE(f().Execution().Texte_Etat(), QStringLiteral("Arrêt demandé ligne 2"));
+        // The closing line names the last block run.
+        QVERIFY(f().Execution().Texte_Etat().startsWith(QStringLiteral("Arrêt demandé ligne 1 — ")));
         QCOMPARE(f().Editeur().Couleur(1), 0);
         // A run refused for want of a program says why.
         f().mnuNouveau->trigger();

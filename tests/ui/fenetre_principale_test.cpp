@@ -295,8 +295,10 @@ class Fenetre_Principale_Test : public QObject {
         f->SliderIncrement->setValue(50);
         Executer();
         const auto& log = s().Log.Lignes();
-        QVERIFY(log.size() >= 3);
-        QVERIFY(Commence_Par(log[log.size() - 3], "temps departs "));
+        QVERIFY(log.size() >= 4);
+        QVERIFY(Commence_Par(log[log.size() - 4], "temps departs "));
+        QCOMPARE(QString::fromStdString(log[log.size() - 3]),
+                 QStringLiteral("Fin du programme : 63 blocs, 55 mouvements, 0 bloc non simulé"));
         QVERIFY(Commence_Par(log[log.size() - 2], "temps fin "));
         QVERIFY(Commence_Par(log[log.size() - 1], "temps diff "));
         QVERIFY(!Contient(log, "Erreur sur"));
@@ -332,6 +334,30 @@ class Fenetre_Principale_Test : public QObject {
         QVERIFY(f->PictureVoyant[2]->isVisible());
         QVERIFY(Contient(s().Log.Lignes(), "Erreur sur  : N40"));
         QVERIFY(Commence_Par(s().Log.Lignes().back(), "temps diff "));
+    }
+
+    // The Options menu's "ISO étendu" chooses the reading; a block the run does not
+    // simulate gets a wavy underline, which a run that simulates it takes off.
+    void iso_etendu_et_blocs_non_simules() {
+        dossier.Ecrire("arcs.nc", "G0 X0 Y0 Z300 A3=0 B3=0 C3=1\r\nG2 X10 Y-10 Z300 I5 J-5\r\nG1 X0 Y0\r\n");
+        Ouvrir(Donnee("arcs.nc"));
+        QVERIFY(!f->mnuIsoEtendu->isChecked());
+        QVERIFY(!s().Panel.Iso_Etendu);
+        Executer();
+        const Editeur_Qt& e = f->Editeur();
+        QVERIFY(!e.Non_Simule(0));
+        QVERIFY(e.Non_Simule(1));
+        QVERIFY(!e.Gras(1));
+        QVERIFY(!e.Non_Simule(2));
+        QVERIFY(Contient(s().Log.Lignes(), " Bloc non simulé ligne 2 : G2 non pris en charge"));
+        f->mnuIsoEtendu->trigger();
+        QVERIFY(s().Panel.Iso_Etendu);
+        QVERIFY(f->mnuIsoEtendu->isChecked());
+        Executer();
+        QVERIFY(!e.Non_Simule(1));
+        QVERIFY(Contient(s().Log.Lignes(), "Fin du programme : 4 blocs, 3 mouvements, 0 bloc non simulé"));
+        f->mnuIsoEtendu->trigger();
+        QVERIFY(!s().Panel.Iso_Etendu);
     }
 
     void echap_arrete_la_simulation() {

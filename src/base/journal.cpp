@@ -1,6 +1,6 @@
 // The message log and lamps: a log that fills from the top and clears itself when the
 // next line would start below its bottom edge.
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 namespace halvex {
 

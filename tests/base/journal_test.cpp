@@ -1,7 +1,7 @@
 // The message log and the lamps as a model.
 #include <gtest/gtest.h>
 
-#include "simulation/journal.h"
+#include "base/journal.h"
 
 using namespace halvex;
 

@@ -38,6 +38,9 @@ class Editeur_Programme {
     virtual void Colorer_Ligne(int i, int32_t couleur) = 0;
     // Weight of line i with its line end.
     virtual void Graisser_Ligne(int i, bool gras) = 0;
+    // The mark of a block the run did not simulate in full, set or taken off line i; its
+    // colour and weight are left as they are.
+    virtual void Marquer_Non_Simule(int i, bool marque) = 0;
     // Replaces the text of line i; its line end stays.
     virtual void Remplacer_Ligne(int i, const std::string& texte) = 0;
     // Replaces the whole text (a program file loaded); colours and weights are reset.
