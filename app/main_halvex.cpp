@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 #include "machine/ini.h"
 #include "ui/fenetre_principale.h"
@@ -23,6 +24,12 @@ const char* const Usage = "Usage : halvex [FICHIER]...\n"
 } // namespace
 
 int main(int argc, char** argv) {
+    // The help needs no display.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     QSurfaceFormat::setDefaultFormat(halvex::Vue_3D::Format_Demande());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvex"));
@@ -36,9 +43,6 @@ int main(int argc, char** argv) {
     for (const QString& a : arguments) {
         if (options && a == QStringLiteral("--")) {
             options = false;
-        } else if (options && (a == QStringLiteral("--help") || a == QStringLiteral("-h"))) {
-            std::fputs(Usage, stdout);
-            return 0;
         } else if (options && a.startsWith(QLatin1Char('-'))) {
             std::fprintf(stderr, "halvex : option inconnue : %s\n%s", a.toLocal8Bit().constData(), Usage);
             return 2;

@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     f.Charger_Piece_Menu();
     f.Ouvrir_Fichier(QDir(dossier).filePath(QStringLiteral("Demo_5axes.nc")));
     f.OptionTracerParcours->click();
+    // The machine and the piece framed, as the Home key does.
+    f.Recadrer();
 
     auto prendre = [&](const char* nom) {
         QApplication::processEvents();

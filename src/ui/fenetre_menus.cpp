@@ -22,6 +22,8 @@
 #include "simulation/commandes.h"
 #include "simulation/navigation.h"
 #include "simulation/projet.h"
+#include "ui/a_propos.h"
+#include "ui/choix_machine.h"
 #include "ui/controle_execution.h"
 #include "ui/fenetre_principale.h"
 #include "ui/table_textes.h"
@@ -402,16 +404,6 @@ void HALVEX_FRM::Couleur_Piece_Menu() {
     });
 }
 
-void HALVEX_FRM::Couleur_Axe(int i) {
-    if (i < 1 || i > 5) return;
-    Commande([this, i] {
-        const auto c = CMDialog1.Couleur(couleur_dialogue_);
-        if (!c) return;
-        couleur_dialogue_ = *c;
-        s_->Panel.Couleur_AxeMachine[static_cast<std::size_t>(i)] = Couleur_Bgr(*c);
-    });
-}
-
 // ---------------------------------------------------------------- display commands of the menus
 
 void HALVEX_FRM::Basculer_Visu_Collision() {
@@ -429,6 +421,23 @@ void HALVEX_FRM::Raz_Log() {
 void HALVEX_FRM::Basculer_Iso_Etendu() {
     // Programs read as standard G-code, or with the block parser's own reading.
     Commande([this] { s_->Panel.Iso_Etendu = !s_->Panel.Iso_Etendu; });
+}
+
+// ---------------------------------------------------------------- windows of the menus
+
+void HALVEX_FRM::Afficher_A_Propos() {
+    if (A_Propos == nullptr)
+        A_Propos = new frmAbout(QString::fromUtf8(Titre), QCoreApplication::applicationVersion(), this);
+    A_Propos->show();
+    A_Propos->raise();
+}
+
+void HALVEX_FRM::Afficher_Choix_Machine() {
+    Commande([this] { Choix_Machine->Ouvrir(); });
+}
+
+void HALVEX_FRM::Quitter() {
+    close();
 }
 
 // ---------------------------------------------------------------- projects

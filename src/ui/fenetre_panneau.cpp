@@ -139,6 +139,10 @@ QString Lecture(const std::string& texte) {
     return Q(Texte_Milliers(Lire_Reel(texte)));
 }
 
+int32_t Couleur_Bgr(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
 QColor Couleur_Qt(int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
@@ -317,23 +321,24 @@ void HALVEX_FRM::Creer_Cadre_Vue() {
 }
 
 void HALVEX_FRM::Creer_Cadre_Absolu() {
-    QGroupBox* c = Cadre(Support_BTN, "Position Absolue", 145, 177);
+    // Wide enough for the spindle axes' "-0.707" at three decimals.
+    QGroupBox* c = Cadre(Support_BTN, "Position Absolue", 175, 177);
     cadres_.push_back(c);
     const char* xyz[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
         Etiquette(c, xyz[i], 6, 17 + 21 * i, 14, 19);
-        AxeAbsolu[i] = Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22, 17 + 21 * i, 117);
+        AxeAbsolu[i] = Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22, 17 + 21 * i, 147);
     }
     const char* colonnes[3] = {"Vx", "Vy", "Vz"};
     const char* lignes[3] = {"I", "J", "K"};
     for (int col = 0; col < 3; ++col)
-        Etiquette(c, colonnes[col], 22 + 40 * col, 82, 38, 14, Qt::AlignCenter);
+        Etiquette(c, colonnes[col], 22 + 50 * col, 82, 47, 14, Qt::AlignCenter);
     for (int r = 0; r < 3; ++r) {
         Etiquette(c, lignes[r], 6, 97 + 21 * r, 14, 19);
         for (int col = 0; col < 3; ++col) {
             const int i = 3 + 3 * col + r;
             AxeAbsolu[i] =
-                Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22 + 40 * col, 97 + 21 * r, 38);
+                Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22 + 50 * col, 97 + 21 * r, 47);
         }
     }
 }
@@ -536,6 +541,16 @@ void HALVEX_FRM::Charger_Outil_Menu() {
 
 void HALVEX_FRM::Decharger_Outil_Menu() {
     Commande_Longue([this] { Decharger_Outil_Commande(*s_); });
+}
+
+void HALVEX_FRM::Couleur_Axe(int i) {
+    if (i < 1 || i > 5) return;
+    Commande([this, i] {
+        const auto c = CMDialog1.Couleur(couleur_dialogue_);
+        if (!c) return;
+        couleur_dialogue_ = *c;
+        s_->Panel.Couleur_AxeMachine[static_cast<std::size_t>(i)] = Couleur_Bgr(*c);
+    });
 }
 
 void HALVEX_FRM::Changement_HScroll(int i, int valeur) {

@@ -438,19 +438,4 @@ void HALVEX_FRM::Erreur_Fichier(const QString& texte, const QString& chemin) {
     s_->Ui->Boite_Message(Titre, (texte + QStringLiteral(" :\n") + chemin).toStdString());
 }
 
-void HALVEX_FRM::Afficher_A_Propos() {
-    if (A_Propos == nullptr)
-        A_Propos = new frmAbout(QString::fromUtf8(Titre), QCoreApplication::applicationVersion(), this);
-    A_Propos->show();
-    A_Propos->raise();
-}
-
-void HALVEX_FRM::Afficher_Choix_Machine() {
-    Commande([this] { Choix_Machine->Ouvrir(); });
-}
-
-void HALVEX_FRM::Quitter() {
-    close();
-}
-
 } // namespace halvex
