@@ -161,9 +161,12 @@ std::string Bilan(const Simulateur& s, Suite suite, const Compte& c) {
     case Suite::Erreur_Outil:
         return "Arrêt " + ici + " : " + (collision ? "collision" : "erreur outil");
     }
+    // The warnings of the run (near a limit, wrist), counted when there are any.
+    const int avertissements = s.Evenements.Avertissements();
     return "Fin du programme : " + Compter(c.Blocs, "bloc", "blocs") + ", " +
            Compter(c.Mouvements, "mouvement", "mouvements") + ", " +
-           Compter(s.Evenements.Non_Simules(), "bloc non simulé", "blocs non simulés");
+           Compter(s.Evenements.Non_Simules(), "bloc non simulé", "blocs non simulés") +
+           (avertissements > 0 ? ", " + Compter(avertissements, "avertissement", "avertissements") : "");
 }
 
 } // namespace

@@ -90,14 +90,15 @@ void Arret_Hors_Course(Simulateur& s, const Articulations_Controlees& a, const D
 }
 
 // The step out of travel at or before step values `q` (whose predecessor is `q_prec`, and
-// `entre(t)` the values between them), when the checks along the move are on.
+// `entre(t)` the values between them), when the checks along the move are on. `sans_risque`:
+// no joint can reach a limit between the two (Pas_Sans_Risque), the search is skipped.
 template <class Fonction>
 Depassement Controler_Pas(Simulateur& s, const Articulations_Controlees& a,
                           const Valeurs_Articulations& q_prec, const Valeurs_Articulations& q,
-                          Fonction&& entre) {
+                          Fonction&& entre, bool sans_risque = false) {
     if (!s.Controle_Trajet || a.Nombre == 0) return {};
     const Definition_Machine& m = s.Machine_Courante;
-    Depassement d = Chercher_Entre_Pas(m, a, entre, q_prec, q, s.Suivi);
+    Depassement d = sans_risque ? Depassement{} : Chercher_Entre_Pas(m, a, entre, q_prec, q, s.Suivi);
     if (!d.Trouve()) {
         const int e = Premier_Hors_Course(m, a, q);
         for (int k = 0; k < a.Nombre && e >= 0; ++k)
@@ -204,8 +205,10 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
                 return false;
             }
         }
-        for (int i : {9, 12, 15}) {
-            if (i >= static_cast<int>(el.size())) continue;
+        // The struts, then the strut joints whose travel is narrower than a turn.
+        const Articulations_Controlees controle = Articulations_A_Controler(m);
+        for (int k = controle.Pilotes; k < controle.Nombre; ++k) {
+            const int i = controle.Elements[static_cast<std::size_t>(k)];
             const auto& e = el[static_cast<std::size_t>(i)];
             if (Hors_Course(e.Valeur, e)) {
                 Message_Hors_Course(s, i, e.Valeur, true, true);
@@ -236,12 +239,20 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     bool collision = false;
     Valeurs_Axes Ak = A0;
     Valeurs_Articulations q_prec = q_depart;
+    Position_Outil machine_prec = Pose_Machine(s.Piece, P0);
     for (int k = 1; k <= n; ++k) {
         const Position_Outil Pk = pose(k);
         const Valeurs_Articulations q = Articulations_Pose(m, s.Piece, Pk, uvw(k), q_prec[4]);
-        const Depassement d = Controler_Pas(s, controle, q_prec, q, [&](double t) {
-            return Articulations_Pose(m, s.Piece, pose(k - 1 + t), uvw(k - 1 + t), q_prec[4]);
-        });
+        const Position_Outil machine = Pose_Machine(s.Piece, Pk);
+        const bool sans_risque =
+            s.Controle_Trajet && Pas_Sans_Risque(m, controle, q_prec, q, machine_prec, machine);
+        machine_prec = machine;
+        const Depassement d = Controler_Pas(
+            s, controle, q_prec, q,
+            [&](double t) {
+                return Articulations_Pose(m, s.Piece, pose(k - 1 + t), uvw(k - 1 + t), q_prec[4]);
+            },
+            sans_risque);
         if (d.Trouve()) {
             // The machine stays at the last step within travel, and the next move starts there.
             Poser_Verins(m, q_prec);

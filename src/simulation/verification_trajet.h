@@ -52,6 +52,18 @@ struct Suivi_Bloc {
 void Noter_Marges(const Definition_Machine& Machine, const Articulations_Controlees& a,
                   const Valeurs_Articulations& q, Suivi_Bloc& suivi);
 
+// Whether no checked joint can reach its travel limit (or come within the machine's margin
+// of it) between two steps of a pose move, from bounds on how far the wrist point, the
+// platform and the tool axis can move between them: the wrist point moves at most S (the
+// tip's move plus the arc the tool axis turns through at the wrist's distance), the column
+// turns at most 2 S / r (r its least distance from the pivot), each joint follows. True
+// only when every joint's margin at both steps exceeds twice its bound: the search
+// between the steps could then find nothing, and is skipped. `pa`, `pb` are the two
+// steps' poses in machine coordinates.
+bool Pas_Sans_Risque(const Definition_Machine& Machine, const Articulations_Controlees& a,
+                     const Valeurs_Articulations& qa, const Valeurs_Articulations& qb,
+                     const Position_Outil& pa, const Position_Outil& pb);
+
 // The first position found out of travel between two steps.
 struct Depassement {
     int Element = -1;
