@@ -322,23 +322,23 @@ void HALVEX_FRM::Creer_Cadre_Vue() {
 
 void HALVEX_FRM::Creer_Cadre_Absolu() {
     // Wide enough for the spindle axes' "-0.707" at three decimals.
-    QGroupBox* c = Cadre(Support_BTN, "Position Absolue", 175, 177);
+    QGroupBox* c = Cadre(Support_BTN, "Position Absolue", 165, 177);
     cadres_.push_back(c);
     const char* xyz[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
         Etiquette(c, xyz[i], 6, 17 + 21 * i, 14, 19);
-        AxeAbsolu[i] = Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22, 17 + 21 * i, 147);
+        AxeAbsolu[i] = Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22, 17 + 21 * i, 138);
     }
     const char* colonnes[3] = {"Vx", "Vy", "Vz"};
     const char* lignes[3] = {"I", "J", "K"};
     for (int col = 0; col < 3; ++col)
-        Etiquette(c, colonnes[col], 22 + 50 * col, 82, 47, 14, Qt::AlignCenter);
+        Etiquette(c, colonnes[col], 22 + 47 * col, 82, 44, 14, Qt::AlignCenter);
     for (int r = 0; r < 3; ++r) {
         Etiquette(c, lignes[r], 6, 97 + 21 * r, 14, 19);
         for (int col = 0; col < 3; ++col) {
             const int i = 3 + 3 * col + r;
             AxeAbsolu[i] =
-                Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22 + 50 * col, 97 + 21 * r, 47);
+                Boite_Lecture(c, QStringLiteral("AxeAbsolu%1").arg(i), 22 + 47 * col, 97 + 21 * r, 44);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@ constexpr const char* Titre = "Halvex";
 // 965 x 626 window when the screen holds it.
 constexpr int Largeur_Classique = 965, Hauteur_Classique = 626;
 constexpr double Part_Ecran = 0.9;
+constexpr int Largeur_Petit_Ecran = 1400;
 // The window can be made this small; the panel then scrolls.
 constexpr int Largeur_Minimale = 760, Hauteur_Minimale = 560;
 // The editor's column and the log's height at a first start.
@@ -184,12 +186,14 @@ void HALVEX_FRM::Restaurer_Disposition() {
                          (zone != Qt::LeftDockWidgetArea && zone != Qt::RightDockWidgetArea));
         return;
     }
-    // A first start: most of the screen, centred; the docks at their natural sizes.
+    // A first start: most of a large screen, all of a small one, centred; the docks at
+    // their natural sizes.
     QSize taille(Largeur_Classique, Hauteur_Classique);
     QRect zone(QPoint(0, 0), taille);
     if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
         zone = ecran->availableGeometry();
-        taille = taille.expandedTo(zone.size() * Part_Ecran).boundedTo(zone.size());
+        const double part = zone.width() <= Largeur_Petit_Ecran ? 1.0 : Part_Ecran;
+        taille = taille.expandedTo(zone.size() * part).boundedTo(zone.size());
     }
     resize(taille);
     move(zone.center() - QPoint(taille.width() / 2, taille.height() / 2));
@@ -335,6 +339,23 @@ void HALVEX_FRM::closeEvent(QCloseEvent* e) {
     Choix_Machine->Terminer();
     if (A_Propos != nullptr) A_Propos->close();
     e->accept();
+}
+
+void HALVEX_FRM::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // A window made smaller squeezes the panel at the bottom or top, which then scrolls;
+    // made taller again, it gives the panel back its whole height first, as long as the
+    // view keeps half the window.
+    if (e->oldSize().height() < 0 || e->size().height() <= e->oldSize().height()) return;
+    const Qt::DockWidgetArea zone = dockWidgetArea(Dock_Panneau);
+    if (Dock_Panneau->isFloating() || (zone != Qt::BottomDockWidgetArea && zone != Qt::TopDockWidgetArea))
+        return;
+    const int voulu = Dock_Panneau->sizeHint().height();
+    const int manque = voulu - Dock_Panneau->height();
+    if (manque <= 0) return;
+    const int marge = Pic->height() - height() / 2;
+    if (marge > 0)
+        resizeDocks({Dock_Panneau}, {Dock_Panneau->height() + std::min(manque, marge)}, Qt::Vertical);
 }
 
 // ---------------------------------------------------------------- refresh

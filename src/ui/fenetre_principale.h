@@ -230,6 +230,7 @@ class HALVEX_FRM : public QMainWindow {
   protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     // The window (fenetre_principale.cpp).

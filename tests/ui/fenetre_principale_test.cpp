@@ -113,6 +113,8 @@ class Fenetre_Principale_Test : public QObject {
             dossier_sauver = d;
             return reponse_sauver;
         };
+        // A small view: fewer pixels to draw at every step of the runs.
+        f->resize(1000, 700);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         f->Demarrer();
@@ -641,11 +643,25 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(f->dockWidgetArea(f->Dock_Programme), Qt::LeftDockWidgetArea);
         QCOMPARE(f->dockWidgetArea(f->Dock_Journal), Qt::LeftDockWidgetArea);
         QWidget* visible = f->Support_BTN->parentWidget(); // the scroll area's viewport
+        auto tout_visible = [&] {
+            for (const QGroupBox* c : f->Support_BTN->findChildren<QGroupBox*>())
+                if (!visible->rect().contains(QRect(c->mapTo(visible, QPoint(0, 0)), c->size())))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(tout_visible());
         QStringList cadres;
         for (const QGroupBox* c : f->Support_BTN->findChildren<QGroupBox*>()) {
             cadres << c->title();
             const QRect r(c->mapTo(visible, QPoint(0, 0)), c->size());
-            QVERIFY2(visible->rect().contains(r), qPrintable(c->title()));
+            QVERIFY2(visible->rect().contains(r),
+                     qPrintable(c->title() + QStringLiteral(" %1,%2 %3x%4 dans %5x%6")
+                                                 .arg(r.x())
+                                                 .arg(r.y())
+                                                 .arg(r.width())
+                                                 .arg(r.height())
+                                                 .arg(visible->width())
+                                                 .arg(visible->height())));
         }
         cadres.sort();
         QCOMPARE(cadres,
