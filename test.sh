@@ -16,5 +16,12 @@ fi
 build=${HALVEX_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2
-cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2
+(cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2)
+
+# Each fuzz target for a short time over its committed seed corpus (clang, ASan, UBSan).
+tools/fuzz.sh "${HALVEX_FUZZ_SECONDES:-3}"
+
+# The whole suite under the sanitizers, when asked (it takes a build of its own).
+if [ "${HALVEX_SANITIZE:-0}" = 1 ]; then
+  tools/sanitizers.sh
+fi

@@ -1,5 +1,7 @@
 // halvex-sim: runs an ISO program on a machine without a window, writing every log line
 // to stdout, and optionally one CSV row per executed motion block or per step.
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -38,8 +40,9 @@ const char* const Usage =
     "  --dossier DIR          dossier programme contenant Halvex.ini et Machine_def/\n"
     "                         (défaut : le dossier du programme)\n"
     "  --machine N            machine numéro N de Halvex.ini (section \"Machine\"+N), défaut 1\n"
-    "  --origine X,Y,Z,ED     origine programme (défaut 0,0,0,0)\n"
+    "  --origine X,Y,Z,ED     origine programme, quatre nombres (défaut 0,0,0,0)\n"
     "  --piece FICHIER.stl    pièce, chargée après la machine et l'origine\n"
+    "  --unite-piece U        unité du fichier de la pièce : mm (défaut), m ou pouce\n"
     "  --increment N          pas de \"Vitesse  Simulation\", 1..50 (défaut 10)\n"
     "  --sans-collision       \"Box controle\" désactivé (activé par défaut)\n"
     "  --sans-grille          \"Grille Z\" désactivé (activé par défaut)\n"
@@ -56,7 +59,9 @@ const char* const Usage =
     "Sortie standard : chaque ligne du journal, dans l'ordre.\n"
     "Code de sortie : 0 fin du programme atteinte, chaque bloc simulé ; 1 arrêt (mouvement\n"
     "                 refusé, collision, erreur outil) ; 2 erreur d'utilisation ou de mise\n"
-    "                 en place ; 3 fin atteinte avec des blocs non simulés.\n";
+    "                 en place (fichier absent, illisible ou refusé, pièce sans facette,\n"
+    "                 contrôle de collision impossible, écriture impossible) ;\n"
+    "                 3 fin atteinte avec des blocs non simulés.\n";
 
 int Erreur(const std::string& message) {
     std::cerr << "halvex-sim : " << message << '\n';
@@ -100,6 +105,7 @@ std::string Dossier_Executable() {
 }
 
 bool Lire_Fichier_Texte(const std::string& chemin, std::string& texte) {
+    if (!Fichier_Existe(chemin)) return false; // missing, a folder, or unreadable
     std::ifstream f(chemin, std::ios::binary);
     if (!f) return false;
     texte.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -117,10 +123,48 @@ struct Sorties_Csv {
 
 int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const Sorties_Csv& csv);
 
+// One number written whole ("12", "-0.5", "1e3"): nothing else around it but blanks, and
+// finite ("nan" and "inf" are no positions).
+bool Nombre_Entier_Texte(const std::string& texte) {
+    std::string t = Sans_Blancs(texte);
+    if (!t.empty() && t.front() == '+') t.erase(0, 1);
+    double v = 0;
+    const auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.empty() && ec == std::errc() && fin == t.data() + t.size() && std::isfinite(v);
+}
+
+// "X,Y,Z,ED": exactly four numbers.
+bool Origine_Valide(const std::string& texte) {
+    std::string reste = texte;
+    for (int i = 0; i < 4; ++i) {
+        const auto virgule = reste.find(',');
+        if ((virgule == std::string::npos) != (i == 3)) return false;
+        if (!Nombre_Entier_Texte(reste.substr(0, virgule))) return false;
+        if (virgule != std::string::npos) reste.erase(0, virgule + 1);
+    }
+    return true;
+}
+
+int Principal(int argc, char** argv);
+
 } // namespace
 
+// Every failure ends with a message and exit 2, never with an abort: what the standard
+// library throws (a stream, the file system, memory) is caught here.
 int main(int argc, char** argv) {
-    std::string dossier, origine = "0,0,0,0", piece, projet, programme, zgrille = "0";
+    try {
+        return Principal(argc, argv);
+    } catch (const std::exception& e) {
+        return Erreur(std::string("erreur inattendue : ") + e.what());
+    } catch (...) {
+        return Erreur("erreur inattendue");
+    }
+}
+
+namespace {
+
+int Principal(int argc, char** argv) {
+    std::string dossier, origine = "0,0,0,0", piece, projet, programme, zgrille = "0", unite;
     Sorties_Csv csv;
     int machine = 1, increment = 10;
     bool collision = true, grille = true, iso_etendu = false;
@@ -146,8 +190,13 @@ int main(int argc, char** argv) {
             machine = *n;
         } else if (a == "--origine") {
             if (!valeur(origine)) return Erreur("--origine attend X,Y,Z,ED");
+            if (!Origine_Valide(origine))
+                return Erreur("--origine attend quatre nombres X,Y,Z,ED : " + origine);
         } else if (a == "--piece") {
             if (!valeur(piece)) return Erreur("--piece attend un fichier STL");
+        } else if (a == "--unite-piece") {
+            if (!valeur(unite) || !Facteur_Unite_Piece(unite))
+                return Erreur("--unite-piece attend mm, m ou pouce" + (unite.empty() ? "" : " : " + unite));
         } else if (a == "--increment") {
             if (!valeur(v)) return Erreur("--increment attend un nombre de 1 à 50");
             const auto n = Lire_Entier16(v);
@@ -189,7 +238,7 @@ int main(int argc, char** argv) {
     editeur.Sim = &s;
     if (!projet.empty()) {
         if (!Fichier_Existe(projet)) return Erreur("projet introuvable : " + projet);
-        Ouvrir_Projet(s, projet, editeur);
+        if (!Ouvrir_Projet(s, projet, editeur)) return Erreur("projet non ouvert : " + projet);
         if (!s.Machine_Chargee) return Erreur("le projet " + projet + " ne charge aucune machine");
         if (iso_etendu) s.Panel.Iso_Etendu = true;
         if (programme.empty() && s.Fichier_Iso_Courant.empty()) return 0;
@@ -218,17 +267,21 @@ int main(int argc, char** argv) {
     }
     if (!piece.empty()) {
         if (!Fichier_Existe(piece)) return Erreur("pièce introuvable : " + piece);
-        Charger_Piece_Commande(s, piece);
+        if (!Charger_Piece_Commande(s, piece, unite.empty() ? "mm" : unite))
+            return Erreur("pièce refusée : " + piece);
     }
     if (programme.empty()) return 0;
     return Executer(s, editeur, programme, csv);
 }
 
-namespace {
-
 // Runs `programme` (or the program already in the editor when it is empty) and writes the
 // CSV rows. Exit code of the run.
 int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& programme, const Sorties_Csv& csv) {
+    // With "Box controle" on, a run that could check no collision is no check at all.
+    if (s.Panel.CheckBox) {
+        const std::string impossible = Controle_Collision_Impossible(s);
+        if (!impossible.empty()) return Erreur(impossible);
+    }
     if (!programme.empty()) {
         std::string texte;
         if (!Lire_Fichier_Texte(programme, texte)) return Erreur("programme illisible : " + programme);
@@ -263,8 +316,9 @@ int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& program
     const bool fin = Simulation_Fichier(s, editeur);
     s.Sur_Pas = nullptr;
     if (editeur.terminal_) std::cerr << '\n';
-    if (!csv.Blocs.empty() && !Ecrire_Fichier_Atomique(csv.Blocs, tampon_csv))
-        return Erreur("impossible d'écrire " + csv.Blocs);
+    std::string raison;
+    if (!csv.Blocs.empty() && !Ecrire_Fichier_Atomique(csv.Blocs, tampon_csv, &raison))
+        return Erreur("impossible d'écrire " + csv.Blocs + " : " + raison);
     if (pas && !pas->Valider()) return Erreur("impossible d'écrire " + csv.Pas);
     std::cout.flush();
     if (!fin) return 1;

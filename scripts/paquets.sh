@@ -7,6 +7,7 @@ halvex_paquets=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   xvfb xauth fonts-dejavu-core locales
   libfcl-dev libeigen3-dev libassimp-dev
+  clang libclang-rt-14-dev
 )
 
 halvex_installer_paquets() {

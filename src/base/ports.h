@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace halvex {
 
@@ -23,6 +24,12 @@ class Interface_Utilisateur {
     virtual void Dessiner_Chargement() { Redessiner(); }
     // Applies the light of the three light scroll bars (Panel.HScroll) to the view.
     virtual void Init_Lumiere() {}
+    // A question with the answers `choix`: the index of the one taken. Without a user to ask
+    // (headless), the first answer, which is the default.
+    virtual int Question(const std::string& /*titre*/, const std::string& /*texte*/,
+                         const std::vector<std::string>& /*choix*/) {
+        return 0;
+    }
 };
 
 // The program editor, seen as numbered lines. A line's text excludes its line end;

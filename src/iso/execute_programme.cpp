@@ -238,6 +238,14 @@ bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horlo
         s.Log.Ecrit_Log("Vous devez ouvrir un fichier Iso pour le simuler !!!!!", Journal::Voyant_Neutre);
         return false;
     }
+    // A run with "Box controle" on must not pass for checked when nothing can be checked.
+    if (s.Panel.CheckBox) {
+        const std::string impossible = Controle_Collision_Impossible(s);
+        if (!impossible.empty()) {
+            s.Log.Ecrit_Log(impossible, Journal::Voyant_Defaut);
+            return false;
+        }
+    }
     s.Log.Efface_Log();
     const long t1 = horloge();
     s.Log.Ecrit_Log("temps departs " + Texte_Heure(t1), Journal::Voyant_Neutre);

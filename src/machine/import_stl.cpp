@@ -120,9 +120,44 @@ std::string_view Sans_Blancs_Devant(std::string_view t) {
     return t.substr(i);
 }
 
+// What may be wrong with the text of one coordinate.
+enum class Defaut_Coordonnee { Aucun, Non_Numerique, Hors_Limites };
+
+bool Mot_Sans_Casse(std::string_view t, std::size_t i, std::string_view mot) {
+    if (i + mot.size() > t.size()) return false;
+    for (std::size_t k = 0; k < mot.size(); ++k) {
+        char c = t[i + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != mot[k]) return false;
+    }
+    return true;
+}
+
+// The numeric reading rule reads "nan", "inf" and "1.#INF" as 0 or 1 without a word, and a
+// number beyond the double range as the largest double: a mesh coordinate must not.
+Defaut_Coordonnee Controler_Coordonnee(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && Blanc(t[i]))
+        ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (Mot_Sans_Casse(t, i, "nan") || Mot_Sans_Casse(t, i, "inf")) return Defaut_Coordonnee::Non_Numerique;
+    // The forms of old Windows C libraries: 1.#INF, -1.#IND, 1.#QNAN, 1.#SNAN.
+    std::size_t j = i;
+    while (j < t.size() && ((t[j] >= '0' && t[j] <= '9') || t[j] == '.'))
+        ++j;
+    if (j > i && j < t.size() && t[j] == '#') return Defaut_Coordonnee::Non_Numerique;
+    if (std::fabs(Lire_Reel(t)) > static_cast<double>(std::numeric_limits<float>::max()))
+        return Defaut_Coordonnee::Hors_Limites;
+    return Defaut_Coordonnee::Aucun;
+}
+
+void Noter(Defaut_Coordonnee& pire, Defaut_Coordonnee d) {
+    if (pire == Defaut_Coordonnee::Aucun) pire = d;
+}
+
 // One coordinate of a vector line: the value of T up to its first blank (0 when T has no
 // blank), and T becomes the text after that blank without leading blanks ("" without one).
-double Coordonnee_Suivante(std::string_view& t) {
+double Coordonnee_Suivante(std::string_view& t, Defaut_Coordonnee& defaut) {
     std::size_t i = 0;
     while (i < t.size() && !Blanc(t[i]))
         ++i;
@@ -130,13 +165,35 @@ double Coordonnee_Suivante(std::string_view& t) {
         t = {};
         return 0.0;
     }
-    const double v = Lire_Reel(t.substr(0, i));
+    const std::string_view mot = t.substr(0, i);
+    Noter(defaut, Controler_Coordonnee(mot));
+    const double v = Lire_Reel(mot);
     t = Sans_Blancs_Devant(t.substr(i + 1));
     return v;
 }
 
-void Erreur_Lecture(Interface_Utilisateur& Ui, int numero, const std::string& description) {
+// Lire_Vecteur_STL, telling also what is wrong with the coordinates read.
+bool Lire_Vecteur(std::string_view Ligne, Vecteur& V, Defaut_Coordonnee& defaut) {
+    std::string_view t;
+    if (Contient(Ligne, "vertex")) {
+        t = Ligne.substr(Ligne.rfind('x') + 1);
+    } else if (Contient(Ligne, "normal")) {
+        t = Ligne.substr(Ligne.rfind('l') + 1);
+    } else {
+        return false;
+    }
+    t = Sans_Blancs_Devant(t);
+    V.X = Coordonnee_Suivante(t, defaut);
+    V.Y = Coordonnee_Suivante(t, defaut);
+    Noter(defaut, Controler_Coordonnee(t));
+    V.Z = Lire_Reel(t);
+    return true;
+}
+
+// Shows the read-error message box; returns the error number.
+int Erreur_Lecture(Interface_Utilisateur& Ui, int numero, const std::string& description) {
     Ui.Boite_Message("Error #" + std::to_string(numero), description);
+    return numero;
 }
 
 // Keeps the facets that have both their normal and their three vertices.
@@ -165,7 +222,21 @@ double Reel_LE(const unsigned char* o) {
     return static_cast<double>(std::bit_cast<float>(Entier_LE(o)));
 }
 
-enum class Issue { Complete, Erreur };
+// A read's outcome: 0 complete, else the number of the error already shown.
+using Issue = int;
+constexpr Issue Complete = 0;
+
+// Whether the first 64 KiB of the file are text, as an ASCII STL file is: no control byte
+// other than tab, line ends, form feed and vertical tab. Binary files hold floats and counts
+// with zero bytes. Reads from the current position.
+bool Debut_Texte(std::FILE* f) {
+    std::array<unsigned char, 65536> tampon;
+    const std::size_t lu = std::fread(tampon.data(), 1, tampon.size(), f);
+    return std::none_of(
+        tampon.begin(), tampon.begin() + static_cast<std::ptrdiff_t>(lu), [](unsigned char c) {
+            return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F;
+        });
+}
 
 // Binary STL: 80-byte header, facet count, then 50 bytes per facet (normal, three
 // vertices as little-endian floats, two attribute bytes).
@@ -178,11 +249,10 @@ Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, co
     if (static_cast<int64_t>(M.NbFacettes) + nombre > Facettes_Maxi ||
         static_cast<int64_t>(M.NbSommets) + 3 * static_cast<int64_t>(nombre) >
             std::numeric_limits<int32_t>::max()) {
-        Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                       "Fichier STL trop grand : " + std::to_string(nombre) +
-                           " facettes dépassent la limite de " + std::to_string(Facettes_Maxi) + " (" +
-                           Fichier + ")");
-        return Issue::Erreur;
+        return Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
+                              "Fichier STL trop grand : " + std::to_string(nombre) +
+                                  " facettes dépassent la limite de " + std::to_string(Facettes_Maxi) + " (" +
+                                  Fichier + ")");
     }
     M.Normales.reserve(M.Normales.size() + nombre);
     M.Sommets.reserve(M.Sommets.size() + 3 * static_cast<std::size_t>(nombre));
@@ -192,13 +262,11 @@ Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, co
     while (lues < nombre) {
         const std::size_t voulu = std::min<std::size_t>(Bloc, nombre - lues);
         if (std::fread(tampon.data(), 50, voulu, f) != voulu) {
-            if (std::ferror(f)) {
-                Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
-            } else {
-                Erreur_Lecture(Ui, Erreur_STL_Coupe,
-                               "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
-            }
-            return Issue::Erreur;
+            if (std::ferror(f))
+                return Erreur_Lecture(Ui, Erreur_STL_Illisible,
+                                      "Lecture impossible du fichier STL : " + Fichier);
+            return Erreur_Lecture(Ui, Erreur_STL_Coupe,
+                                  "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
         }
         for (std::size_t k = 0; k < voulu; ++k) {
             const unsigned char* o = tampon.data() + 50 * k;
@@ -206,10 +274,9 @@ Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, co
             for (int c = 0; c < 12; ++c)
                 v[c] = Reel_LE(o + 4 * c);
             if (!std::all_of(v, v + 12, [](double x) { return std::isfinite(x); })) {
-                Erreur_Lecture(Ui, Erreur_STL_Non_Fini,
-                               "Coordonnée non numérique dans la facette " + std::to_string(lues + k + 1) +
-                                   " du fichier STL : " + Fichier);
-                return Issue::Erreur;
+                return Erreur_Lecture(Ui, Erreur_STL_Non_Fini,
+                                      "Coordonnée non numérique dans la facette " +
+                                          std::to_string(lues + k + 1) + " du fichier STL : " + Fichier);
             }
             M.Normales.push_back({v[0], v[1], v[2]});
             M.Sommets.push_back({v[3], v[4], v[5]});
@@ -220,7 +287,7 @@ Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, co
         }
         lues += static_cast<uint32_t>(voulu);
     }
-    return Issue::Complete;
+    return Complete;
 }
 
 // ASCII STL, line by line as the format's keywords come (letter case respected).
@@ -232,13 +299,19 @@ Issue Lire_Ascii(std::FILE* f, const std::string& Fichier, uint64_t taille, Mail
     M.Sommets.reserve(M.Sommets.size() + 3 * estimation);
     Lecteur_Lignes lecteur(f);
     auto coupe = [&]() {
-        if (lecteur.Erreur()) {
-            Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
-        } else {
-            Erreur_Lecture(Ui, Erreur_STL_Coupe,
-                           "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
-        }
-        return Issue::Erreur;
+        if (lecteur.Erreur())
+            return Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
+        return Erreur_Lecture(Ui, Erreur_STL_Coupe,
+                              "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
+    };
+    // A coordinate that is not a finite number of the format's range stops the read.
+    Defaut_Coordonnee defaut = Defaut_Coordonnee::Aucun;
+    auto non_fini = [&](int64_t facette) {
+        return Erreur_Lecture(
+            Ui, Erreur_STL_Non_Fini,
+            std::string(defaut == Defaut_Coordonnee::Hors_Limites ? "Coordonnée hors limites"
+                                                                  : "Coordonnée non numérique") +
+                " dans la facette " + std::to_string(facette) + " du fichier STL : " + Fichier);
     };
     // The last vector read: a vertex line without the word "vertex" repeats it.
     Vecteur v;
@@ -247,43 +320,41 @@ Issue Lire_Ascii(std::FILE* f, const std::string& Fichier, uint64_t taille, Mail
         if (Contient(ligne, "solid")) nom = Nom_Solide_STL(ligne);
         if (Contient(ligne, "facet normal")) {
             if (M.NbFacettes >= Facettes_Maxi) {
-                Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                               "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
-                                   " facettes (" + Fichier + ")");
-                return Issue::Erreur;
+                return Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
+                                      "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
+                                          " facettes (" + Fichier + ")");
             }
-            Lire_Vecteur_STL(ligne, v);
+            Lire_Vecteur(ligne, v, defaut);
+            if (defaut != Defaut_Coordonnee::Aucun) return non_fini(static_cast<int64_t>(M.NbFacettes) + 1);
             M.Normales.push_back(v);
             ++M.NbFacettes;
             if (!lecteur.Ligne(ligne)) return coupe();
         }
         if (Contient(ligne, "outer loop")) {
             if (M.NbSommets > std::numeric_limits<int32_t>::max() - 3) {
-                Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                               "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
-                                   " facettes (" + Fichier + ")");
-                return Issue::Erreur;
+                return Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
+                                      "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
+                                          " facettes (" + Fichier + ")");
             }
             for (int k = 0; k < 3; ++k) {
                 if (!lecteur.Ligne(ligne)) return coupe();
-                Lire_Vecteur_STL(ligne, v);
+                Lire_Vecteur(ligne, v, defaut);
+                if (defaut != Defaut_Coordonnee::Aucun)
+                    return non_fini(static_cast<int64_t>(M.NbSommets) / 3 + 1);
                 M.Sommets.push_back(v);
             }
             M.NbSommets += 3;
         }
     }
     if (lecteur.Erreur()) {
-        Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
-        return Issue::Erreur;
+        return Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
     }
-    if (M.NbSommets != 3 * M.NbFacettes) {
-        Erreur_Lecture(
+    if (M.NbSommets != 3 * M.NbFacettes)
+        return Erreur_Lecture(
             Ui, Erreur_STL_Comptes,
             "Fichier STL incohérent : les lignes facet normal et outer loop ne vont pas par paires (" +
                 Fichier + ")");
-        return Issue::Erreur;
-    }
-    return Issue::Complete;
+    return Complete;
 }
 
 } // namespace
@@ -300,36 +371,31 @@ std::string Nom_Solide_STL(std::string_view Ligne) {
 }
 
 bool Lire_Vecteur_STL(std::string_view Ligne, Vecteur& V) {
-    std::string_view t;
-    if (Contient(Ligne, "vertex")) {
-        t = Ligne.substr(Ligne.rfind('x') + 1);
-    } else if (Contient(Ligne, "normal")) {
-        t = Ligne.substr(Ligne.rfind('l') + 1);
-    } else {
-        return false;
-    }
-    t = Sans_Blancs_Devant(t);
-    V.X = Coordonnee_Suivante(t);
-    V.Y = Coordonnee_Suivante(t);
-    V.Z = Lire_Reel(t);
-    return true;
+    Defaut_Coordonnee defaut = Defaut_Coordonnee::Aucun;
+    return Lire_Vecteur(Ligne, V, defaut);
 }
 
 std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
                      Interface_Utilisateur& Ui) {
+    return Lire_STL_Detail(Fichier, M, Trace, Log, Ui).Nom;
+}
+
+Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
+                            Interface_Utilisateur& Ui) {
+    Lecture_STL r;
     if (Trace) Log.Ecrit_Log("CHARGEMENT DE " + Fichier, Journal::Voyant_Neutre);
     if (!Fichier_Existe(Fichier)) {
         Log.Ecrit_Log("ATTENTION FICHIER STL INEXISTANT !!!", Journal::Voyant_Neutre);
         Log.Ecrit_Log(Fichier, Journal::Voyant_Neutre);
-        return {};
+        r.Absent = true;
+        return r;
     }
-    std::string nom;
     Fichier_Ouvert f = Ouvrir(Fichier);
     std::error_code ec;
     const uint64_t taille = std::filesystem::file_size(std::filesystem::path(Fichier), ec);
     if (!f || ec) {
-        Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
-        return nom;
+        r.Erreur = Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
+        return r;
     }
     M.Version = Nouvelle_Version_Maillage();
     Ajuster_Listes(M);
@@ -338,24 +404,38 @@ std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journa
     bool binaire = false;
     if (taille >= 84) {
         if (std::fread(entete.data(), 1, 84, f.get()) != 84) {
-            Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
-            return nom;
+            r.Erreur =
+                Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
+            return r;
         }
-        binaire = taille == 84 + 50 * static_cast<uint64_t>(Entier_LE(entete.data() + 80));
-        if (!binaire) std::rewind(f.get());
+        const uint64_t attendu = 84 + 50 * static_cast<uint64_t>(Entier_LE(entete.data() + 80));
+        binaire = taille == attendu;
+        std::rewind(f.get());
+        if (!binaire && !Debut_Texte(f.get())) {
+            r.Erreur = Erreur_Lecture(
+                Ui, Erreur_STL_Binaire_Taille,
+                "Fichier STL binaire incohérent : " + std::to_string(Entier_LE(entete.data() + 80)) +
+                    " facettes annoncées demandent " + std::to_string(attendu) + " octets, le fichier en a " +
+                    std::to_string(taille) + " : " + Fichier);
+            return r;
+        }
+        if (binaire)
+            std::fseek(f.get(), 84, SEEK_SET);
+        else
+            std::rewind(f.get());
     }
-    const Issue issue =
-        binaire ? Lire_Binaire(f.get(), Fichier, Entier_LE(entete.data() + 80), entete.data(), M, nom, Ui)
-                : Lire_Ascii(f.get(), Fichier, taille, M, nom, Ui);
+    r.Erreur =
+        binaire ? Lire_Binaire(f.get(), Fichier, Entier_LE(entete.data() + 80), entete.data(), M, r.Nom, Ui)
+                : Lire_Ascii(f.get(), Fichier, taille, M, r.Nom, Ui);
     f.reset();
-    if (issue == Issue::Erreur) {
+    if (r.Erreur != Complete) {
         Garder_Facettes_Completes(M);
         M.Version = Nouvelle_Version_Maillage();
-        return nom;
+        return r;
     }
     if (Trace)
         Log.Ecrit_Log("Maillage de " + std::to_string(M.NbFacettes) + " Facettes", Journal::Voyant_Neutre);
-    return nom;
+    return r;
 }
 
 Boite_Orientee Boite_Maillage(const Maillage& M, Journal& Log) {

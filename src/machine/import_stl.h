@@ -14,11 +14,21 @@
 namespace halvex {
 
 // Numbers shown after "Error #" in the title of the read-error message box.
-inline constexpr int Erreur_STL_Coupe = 1;      // the file ends inside a facet
-inline constexpr int Erreur_STL_Illisible = 2;  // the system could not read the file
-inline constexpr int Erreur_STL_Comptes = 3;    // "facet normal" and "outer loop" counts differ
-inline constexpr int Erreur_STL_Non_Fini = 4;   // binary file: a coordinate is not a finite number
-inline constexpr int Erreur_STL_Trop_Grand = 5; // more facets than the 32-bit counts hold
+inline constexpr int Erreur_STL_Coupe = 1;          // the file ends inside a facet
+inline constexpr int Erreur_STL_Illisible = 2;      // the system could not read the file
+inline constexpr int Erreur_STL_Comptes = 3;        // "facet normal" and "outer loop" counts differ
+inline constexpr int Erreur_STL_Non_Fini = 4;       // a coordinate is not a finite number (nan, inf) or
+                                                    // lies beyond the range of the format's floats
+inline constexpr int Erreur_STL_Trop_Grand = 5;     // more facets than the 32-bit counts hold
+inline constexpr int Erreur_STL_Binaire_Taille = 6; // binary file whose facet count does not match its size
+
+// The outcome of a read: the solid name, the number of the read error shown in the message
+// box (0 when the file was read to its end) and whether the file was missing.
+struct Lecture_STL {
+    std::string Nom;
+    int Erreur = 0;
+    bool Absent = false;
+};
 
 // Reads the STL file `Fichier` (full path) and appends its facets to `M` (callers empty it
 // first with Vider_Maillage); returns the solid name found ("" when none). Log lines go to
@@ -29,9 +39,18 @@ inline constexpr int Erreur_STL_Trop_Grand = 5; // more facets than the 32-bit c
 // mesh a new Version.
 // A file whose size is exactly 84 + 50 n, n the little-endian 32-bit count at byte 80, is
 // read as binary STL (even when its header starts with "solid"); its name comes from the
-// header text (up to the first NUL) by the rule of the ASCII "solid" line.
+// header text (up to the first NUL) by the rule of the ASCII "solid" line. A file of at
+// least 84 bytes of another size whose bytes after the header are not text (a control byte
+// other than tab, CR, LF, form feed or vertical tab in its first 64 KiB) is a binary file
+// whose count does not match its size: Error #6, nothing read.
+// A coordinate (normal or vertex) written nan or inf (any case, signed or not, also the
+// "1.#INF" and "1.#QNAN" forms), or whose magnitude exceeds the largest float, is Error #4
+// naming the facet (counted from 1), in ASCII as in binary files.
 std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
                      Interface_Utilisateur& Ui);
+// The same, telling also whether the read ended on an error (and which) or found no file.
+Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
+                            Interface_Utilisateur& Ui);
 
 // Reads a normal (text after the last "l" of a line holding "normal") or a vertex (text
 // after the last "x" of a line holding "vertex"; this wins when both occur) into `V`;

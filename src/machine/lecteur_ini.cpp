@@ -10,7 +10,7 @@
 namespace halvex {
 
 std::string Lecteur_Ini::Texte(const std::string& s, const std::string& c) const {
-    return Lire_Ini(s, c, fichier_);
+    return doc_.Valeur(s, c);
 }
 
 double Lecteur_Ini::Reel(const std::string& s, const std::string& c) const {

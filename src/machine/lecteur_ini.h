@@ -1,6 +1,6 @@
-// Checked reading of the values of a definition file: every value through Lire_Ini and
-// the numeric reading rule, a value the model cannot hold thrown as a Refus_Ini naming
-// the section and the key, for the reader to turn into one log line at its edge.
+// Checked reading of the values of a definition file: the file parsed once, every value
+// read whole and by the numeric reading rule, a value the model cannot hold thrown as a
+// Refus_Ini naming the section and the key, for the reader to turn into one log line.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geometry/types.h"
+#include "machine/ini.h"
 
 namespace halvex {
 
@@ -20,7 +21,11 @@ struct Refus_Ini : std::runtime_error {
 
 class Lecteur_Ini {
   public:
-    explicit Lecteur_Ini(const std::string& fichier) : fichier_(fichier) {}
+    // Reads and parses the file once; a missing file reads as empty (every key missing).
+    explicit Lecteur_Ini(const std::string& fichier) : doc_(Document_Ini::Lire(fichier)) {}
+    explicit Lecteur_Ini(Document_Ini doc) : doc_(std::move(doc)) {}
+
+    const Document_Ini& Document() const { return doc_; }
 
     std::string Texte(const std::string& s, const std::string& c) const;
     double Reel(const std::string& s, const std::string& c) const;
@@ -34,7 +39,7 @@ class Lecteur_Ini {
                      const std::string& z) const;
 
   private:
-    const std::string& fichier_;
+    Document_Ini doc_;
 };
 
 } // namespace halvex

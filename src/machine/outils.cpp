@@ -166,21 +166,59 @@ bool Lire_Macro_Outil(std::string_view Texte, Valeurs_Axes& Destination, const V
 std::optional<Comptes_Macro> Lire_Comptes_Macro(const std::string& Fichier, Journal& Log) {
     const Lecteur_Ini l(Fichier);
     try {
-        return Comptes_Macro{l.Entier16(Section_Macro, "MvtA"), l.Entier16(Section_Macro, "MvtB"),
-                             l.Entier16(Section_Macro, "MvtC"), l.Entier16(Section_Macro, "MvtD")};
+        Comptes_Macro m{l.Entier16(Section_Macro, "MvtA"),
+                        l.Entier16(Section_Macro, "MvtB"),
+                        l.Entier16(Section_Macro, "MvtC"),
+                        l.Entier16(Section_Macro, "MvtD"),
+                        Fichier,
+                        {}};
+        const int16_t comptes[4] = {m.MvtA, m.MvtB, m.MvtC, m.MvtD};
+        // The highest line number of each phase present in the file: a count beyond it would
+        // replay missing lines (each a move that goes nowhere) up to 32767 times.
+        int plus_haute[4] = {0, 0, 0, 0};
+        for (const std::string& cle : l.Document().Cles(Section_Macro)) {
+            if (cle.size() < 4 || (cle[0] != 'M' && cle[0] != 'm') || (cle[1] != 'v' && cle[1] != 'V') ||
+                (cle[2] != 't' && cle[2] != 'T'))
+                continue;
+            const char p = static_cast<char>(cle[3] >= 'a' ? cle[3] - 'a' + 'A' : cle[3]);
+            if (p < 'A' || p > 'D' || cle.size() == 4 || cle.size() > 9) continue;
+            const std::string_view numero = std::string_view(cle).substr(4);
+            if (numero.front() == '0' ||
+                !std::all_of(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            const int j = std::stoi(std::string(numero));
+            plus_haute[p - 'A'] = std::max(plus_haute[p - 'A'], j);
+        }
+        for (int p = 0; p < 4; ++p) {
+            const std::string cle = std::string("Mvt") + static_cast<char>('A' + p);
+            if (comptes[p] > plus_haute[p])
+                throw Refus_Ini(Section_Macro, cle,
+                                "valeur " + std::to_string(comptes[p]) + " : " +
+                                    (plus_haute[p] == 0
+                                         ? std::string("aucune ligne ") + cle + "1"
+                                         : "dernière ligne " + cle + std::to_string(plus_haute[p])) +
+                                    " dans le fichier");
+            for (int j = 1; j <= comptes[p]; ++j)
+                m.Lignes[static_cast<std::size_t>(p)].push_back(
+                    l.Texte(Section_Macro, cle + std::to_string(j)));
+        }
+        return m;
     } catch (const Refus_Ini& r) {
         Signaler_Refus(Log, "Macro outil refusée", Fichier, r);
         return std::nullopt;
     }
 }
 
-bool Appliquer_Mouvement_Macro(const std::string& Fichier, char Phase, int j, Valeurs_Axes& Destination,
+bool Appliquer_Mouvement_Macro(const Comptes_Macro& Macro, char Phase, int j, Valeurs_Axes& Destination,
                                const Valeurs_Axes& Depart, Journal& Log) {
-    const std::string cle = std::string("Mvt") + Phase + std::to_string(j);
-    const std::string texte = Lire_Ini(Section_Macro, cle, Fichier);
+    if (Phase < 'A' || Phase > 'D' || j < 1) return true;
+    const auto& lignes = Macro.Lignes[static_cast<std::size_t>(Phase - 'A')];
+    if (static_cast<std::size_t>(j) > lignes.size()) return true; // a missing line sets nothing
+    const std::string& texte = lignes[static_cast<std::size_t>(j - 1)];
     if (Lire_Macro_Outil(texte, Destination, Depart)) return true;
-    Log.Ecrit_Log("Ligne de macro refusée : " + Fichier + " [" + Section_Macro + "] " + cle + " : " + texte +
-                      " : au plus " + std::to_string(Items_Max_Macro) + " axes par ligne",
+    const std::string cle = std::string("Mvt") + Phase + std::to_string(j);
+    Log.Ecrit_Log("Ligne de macro refusée : " + Macro.Fichier + " [" + Section_Macro + "] " + cle + " : " +
+                      texte + " : au plus " + std::to_string(Items_Max_Macro) + " axes par ligne",
                   Journal::Voyant_Defaut);
     return false;
 }

@@ -2,6 +2,7 @@
 // magazine slots, the tool tree, and the move lines of the tool-change macro.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,24 +54,28 @@ inline constexpr std::size_t Items_Max_Macro = std::tuple_size_v<Valeurs_Axes> -
 // more than Items_Max_Macro items sets nothing and gives False; True otherwise.
 bool Lire_Macro_Outil(std::string_view Texte, Valeurs_Axes& Destination, const Valeurs_Axes& Depart);
 
-// The number of move lines of the four phases A, B, C, D of the tool change
-// ("MvtA" .. "MvtD" of section "Macro_outil"; an absent key counts 0, a negative one makes
-// no moves).
+// The tool-change macro of a definition file, read once per tool change: the number of
+// move lines of the four phases A, B, C, D ("MvtA" .. "MvtD" of section "Macro_outil"; an
+// absent key counts 0, a negative one makes no moves) and their lines.
 struct Comptes_Macro {
     int16_t MvtA = 0;
     int16_t MvtB = 0;
     int16_t MvtC = 0;
     int16_t MvtD = 0;
+    std::string Fichier;
+    // Lignes[p][j - 1] is the text of key "Mvt" + "ABCD"[p] + j ("" when missing).
+    std::array<std::vector<std::string>, 4> Lignes;
 };
 
-// Reads the four counts of the macro of `Fichier`. A count outside the 16-bit range is
-// refused with a log line naming the file, the section and the key: std::nullopt.
+// Reads the macro of `Fichier`. A count outside the 16-bit range, or above the highest
+// move line of its phase present in the file (MvtA=5 with lines MvtA1 to MvtA3), is refused
+// with a log line naming the file, the section and the key: std::nullopt.
 std::optional<Comptes_Macro> Lire_Comptes_Macro(const std::string& Fichier, Journal& Log);
 
-// Reads move line `j` of phase `Phase` ('A' to 'D'), key "Mvt" + Phase + j of section
-// "Macro_outil", and applies it with Lire_Macro_Outil. A line with too many items sets
-// nothing and is reported by a log line naming the file, the section and the key: False.
-bool Appliquer_Mouvement_Macro(const std::string& Fichier, char Phase, int j, Valeurs_Axes& Destination,
+// Applies move line `j` of phase `Phase` ('A' to 'D') of the macro with Lire_Macro_Outil. A
+// line with too many items sets nothing and is reported by a log line naming the file, the
+// section and the key: False.
+bool Appliquer_Mouvement_Macro(const Comptes_Macro& Macro, char Phase, int j, Valeurs_Axes& Destination,
                                const Valeurs_Axes& Depart, Journal& Log);
 
 } // namespace halvex

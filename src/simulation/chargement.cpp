@@ -108,6 +108,21 @@ void Apercu_Machine(Simulateur& s, const std::string& Repertoire, const std::str
     }
 }
 
+bool Definition_Chargeable(Simulateur& s, const std::string& Fichier) {
+    Definition_Machine essai;
+    Etat_Vue vue;
+    Grille grille;
+    Couleur_RGB couleur;
+    if (!Charger_Definition_Machine(Fichier, essai, vue, grille, couleur, s.Log)) return false;
+    if (!Verifier_Cinematique(essai, Fichier, s.Log)) return false;
+    const auto slots = static_cast<std::size_t>(std::max<int32_t>(essai.Magasin.Maxi_axe, 0));
+    std::vector<Porte_Outil> portes(slots + 1);
+    std::vector<Outil> outils(slots + 1);
+    Arbre_Outils arbre;
+    return Charger_Portes_Outils(Fichier, portes, s.Log) && Charger_Outils(Fichier, outils, arbre, s.Log) &&
+           Lire_Comptes_Macro(Fichier, s.Log).has_value();
+}
+
 bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier) {
     if (!Fichier_Existe(Fichier)) {
         Fichier_Inexistant(s, Fichier);
@@ -115,20 +130,7 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     }
     // A definition the model or the kinematics cannot hold is refused before anything of the
     // loaded machine is touched.
-    {
-        Definition_Machine essai;
-        Etat_Vue vue;
-        Grille grille;
-        Couleur_RGB couleur;
-        if (!Charger_Definition_Machine(Fichier, essai, vue, grille, couleur, s.Log)) return false;
-        if (!Verifier_Cinematique(essai, Fichier, s.Log)) return false;
-        const auto slots = static_cast<std::size_t>(std::max<int32_t>(essai.Magasin.Maxi_axe, 0));
-        std::vector<Porte_Outil> portes(slots + 1);
-        std::vector<Outil> outils(slots + 1);
-        Arbre_Outils arbre;
-        if (!Charger_Portes_Outils(Fichier, portes, s.Log) || !Charger_Outils(Fichier, outils, arbre, s.Log))
-            return false;
-    }
+    if (!Definition_Chargeable(s, Fichier)) return false;
     for (int i = 1; i <= 5; ++i) {
         s.Panel.AxeDestination[static_cast<std::size_t>(i)] = "0";
         s.Panel.AxeMachine[static_cast<std::size_t>(i)] = "0";
@@ -158,6 +160,9 @@ bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::st
     Position_Outil cible{Lire_Reel(d[1]), Lire_Reel(d[2]), Lire_Reel(d[3]),
                          Lire_Reel(d[4]), Lire_Reel(d[5]), Lire_Reel(d[6])};
     Deplacer_Outil(s, cible, s.Position_UVW, false);
+    // Loaded, but the collision check would find nothing to test: said, with the fault lamp.
+    const std::string collision = Controle_Collision_Impossible(s);
+    if (!collision.empty()) s.Log.Ecrit_Log(collision, Journal::Voyant_Defaut);
     return true;
 }
 
@@ -193,10 +198,57 @@ void Init_Machine(Simulateur& s, const std::string& Repertoire, const std::strin
     s.Machine_Chargee = true;
 }
 
-void Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine) {
+std::optional<double> Facteur_Unite_Piece(std::string_view nom) {
+    for (const auto& u : Unites_Piece)
+        if (nom == u.Nom) return u.Facteur;
+    return std::nullopt;
+}
+
+bool Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine,
+                   const std::string& Unite, bool Demander_Unite) {
     s.Log.Efface_Log();
-    Vider_Maillage(s.Piece.Maillage);
-    s.Piece.Nom = Lire_STL(Fichier, s.Piece.Maillage, true, s.Log, *s.Ui);
+    // Read aside: the piece loaded before stays until this one is known to be sound.
+    Maillage lu;
+    const Lecture_STL r = Lire_STL_Detail(Fichier, lu, true, s.Log, *s.Ui);
+    if (r.Absent || r.Erreur != 0 || lu.NbFacettes == 0) {
+        std::string raison;
+        if (r.Erreur != 0) {
+            raison = "erreur de lecture (Error #" + std::to_string(r.Erreur) + ")";
+        } else {
+            raison = r.Absent ? "fichier inexistant" : "aucune facette";
+            s.Ui->Boite_Message("Pièce refusée", (r.Absent ? "Fichier STL inexistant :\n"
+                                                           : "Aucune facette dans le fichier STL :\n") +
+                                                     Fichier);
+        }
+        s.Log.Ecrit_Log("Pièce refusée : " + raison + " : " + Fichier, Journal::Voyant_Defaut);
+        return false;
+    }
+    std::string unite = Facteur_Unite_Piece(Unite) ? Unite : "mm";
+    const Boite_Orientee brute = [&] {
+        Journal muet;
+        return Boite_Maillage(lu, muet);
+    }();
+    const auto& h = brute.Demi_Longueurs;
+    if (Demander_Unite && 2 * h[0] < 2 && 2 * h[1] < 2 && 2 * h[2] < 2) {
+        // STL holds no unit: a piece drawn in metres or inches would load tiny without a word.
+        std::vector<std::string> choix;
+        for (const auto& u : Unites_Piece)
+            choix.emplace_back(u.Nom);
+        const int k = s.Ui->Question("Unité de la pièce",
+                                     "La pièce mesure " + Texte_Milliers(2 * h[0]) + " × " +
+                                         Texte_Milliers(2 * h[1]) + " × " + Texte_Milliers(2 * h[2]) +
+                                         " : dans quelle unité le fichier est-il écrit ?\n" + Fichier,
+                                     choix);
+        if (k >= 0 && k < static_cast<int>(choix.size())) unite = choix[static_cast<std::size_t>(k)];
+    }
+    const double facteur = *Facteur_Unite_Piece(unite);
+    if (facteur != 1.0)
+        for (auto& p : lu.Sommets)
+            p = Vecteur{p.X * facteur, p.Y * facteur, p.Z * facteur};
+
+    s.Piece.Maillage = std::move(lu);
+    s.Piece.Maillage.Version = Nouvelle_Version_Maillage();
+    s.Piece.Nom = r.Nom;
     s.Piece.Type_axe = Axe_Piece;
     s.Piece.Origine = Origine;
     s.Piece.Valeur = Angle;
@@ -205,13 +257,33 @@ void Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, cons
     s.Piece_Chargee = true;
     // The piece stands at the program origin from now on, for the very next move.
     Appliquer_Origine(s);
+    s.Unite_Piece = unite;
+    const auto& d = s.Piece.Boite_Englobante.Demi_Longueurs;
+    s.Log.Ecrit_Log("Pièce : " + std::to_string(s.Piece.Maillage.NbFacettes) + " facettes, " +
+                        Texte_Milliers(2 * d[0]) + " × " + Texte_Milliers(2 * d[1]) + " × " +
+                        Texte_Milliers(2 * d[2]),
+                    Journal::Voyant_Neutre);
+    return true;
 }
 
-void Charger_Piece_Commande(Simulateur& s, const std::string& Fichier) {
-    s.Fichier_Piece = Fichier;
+bool Charger_Piece_Commande(Simulateur& s, const std::string& Fichier, const std::string& Unite) {
     const auto& o = s.Panel.AxeOrigine;
-    Charger_Piece(s, Fichier, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])});
+    const bool charge =
+        Charger_Piece(s, Fichier, Lire_Reel(o[4]), Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])},
+                      Unite.empty() ? "mm" : Unite, Unite.empty());
+    if (charge) s.Fichier_Piece = Fichier;
     s.Ui->Redessiner();
+    return charge;
+}
+
+std::string Controle_Collision_Impossible(const Simulateur& s) {
+    const auto& m = s.Machine_Courante;
+    if (!s.Machine_Chargee || m.Element_Collision < 0 ||
+        static_cast<std::size_t>(m.Element_Collision) >= m.Elements.size())
+        return {};
+    if (m.Elements[static_cast<std::size_t>(m.Element_Collision)].Maillage.NbFacettes > 0) return {};
+    return "Contrôle de collision impossible : l'élément " + std::to_string(m.Element_Collision) +
+           " n'a pas de maillage";
 }
 
 void Decharger_Piece(Simulateur& s) {
@@ -221,6 +293,7 @@ void Decharger_Piece(Simulateur& s) {
     s.Piece.Nom.clear();
     s.Piece.Boites.assign(1, Boite{});
     s.Piece_Chargee = false;
+    s.Unite_Piece = "mm";
     // The program origin is the origin boxes', piece or not: it stays as they show it.
     Appliquer_Origine(s);
     s.Ui->Redessiner();

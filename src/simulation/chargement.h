@@ -2,7 +2,9 @@
 // the core side of the machine chooser and of the menu items.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simulation/simulateur.h"
@@ -35,17 +37,41 @@ void Apercu_Machine(Simulateur& s, const std::string& Repertoire, const std::str
 // is reported and the machine already loaded stays: False. True once loaded (whatever
 // the start move).
 bool Charger_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier);
+// Whether the definition file `Fichier` fits the model, the kinematics, the tool lists and
+// the macro; the refusals go to the log. Nothing of the simulator changes.
+bool Definition_Chargeable(Simulateur& s, const std::string& Fichier);
 // The load proper, called by Charger_Machine once the definition is known to be sound.
 void Init_Machine(Simulateur& s, const std::string& Repertoire, const std::string& Fichier);
 
 // The axis the work piece turns about: that of element 0, or Z when it has no length.
 Vecteur Axe_Rotation_Piece(const Definition_Machine& Machine);
 
-// Loads the work piece from `Fichier`, placed at `Origine` turned by `Angle` degrees about
-// the axis of element 0 (Z when that axis has no length).
-void Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine);
-// "&Charger Piece" once a file is chosen: the piece at the program origin of the panel.
-void Charger_Piece_Commande(Simulateur& s, const std::string& Fichier);
+// The units a work piece may be drawn in (an STL file holds none): the name saved in
+// projects ("Unite_Piece") and given to halvex-sim, and the factor to millimetres.
+struct Unite_Piece {
+    const char* Nom;
+    double Facteur;
+};
+inline constexpr Unite_Piece Unites_Piece[3] = {{"mm", 1.0}, {"m", 1000.0}, {"pouce", 25.4}};
+// The factor of a unit name; nothing for an unknown name.
+std::optional<double> Facteur_Unite_Piece(std::string_view nom);
+
+// Loads the work piece from `Fichier` drawn in `Unite` (a name of Unites_Piece), placed at
+// `Origine` turned by `Angle` degrees about the axis of element 0 (Z when that axis has no
+// length). With `Demander_Unite`, a piece smaller than 2 in every direction makes the port
+// ask for its unit. A file that is missing, that the reader stops with an error or that
+// yields no facet is refused: a log line "Pièce refusée : ..." (lamp 2), a message box of its
+// own unless the reader showed its "Error #" box, and the piece loaded before stays. Once
+// loaded the log gives "Pièce : N facettes, X × Y × Z" (its size in mm). True when loaded.
+bool Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine,
+                   const std::string& Unite = "mm", bool Demander_Unite = false);
+// "&Charger Piece" once a file is chosen: the piece at the program origin of the panel, in
+// `Unite`, or when it is empty in mm unless the user says otherwise for a small piece.
+bool Charger_Piece_Commande(Simulateur& s, const std::string& Fichier, const std::string& Unite = "");
+
+// The line that says why the collision check cannot run on the loaded machine ("Contrôle de
+// collision impossible : l'élément N n'a pas de maillage"), "" when it can.
+std::string Controle_Collision_Impossible(const Simulateur& s);
 // "Decharger Piece".
 void Decharger_Piece(Simulateur& s);
 // "Couleur Piece": the colour &H00BBGGRR chosen in the dialog.

@@ -23,9 +23,9 @@ bool Mouvement_Change(Simulateur& s) {
 }
 
 // The moves 1..count of one phase; False at the first one stopped.
-bool Phase(Simulateur& s, char phase, int compte, const Valeurs_Axes& depart) {
+bool Phase(Simulateur& s, const Comptes_Macro& macro, char phase, int compte, const Valeurs_Axes& depart) {
     for (int j = 1; j <= compte; ++j) {
-        Appliquer_Mouvement_Macro(s.Fichier_Machine, phase, j, s.Axes_Courants, depart, s.Log);
+        Appliquer_Mouvement_Macro(macro, phase, j, s.Axes_Courants, depart, s.Log);
         if (!Mouvement_Change(s)) return false;
     }
     return true;
@@ -107,6 +107,11 @@ Resultat_Outil Changer_Outil_Verifie(Simulateur& s, int n) {
         Refuser_Outil(s, n, "Pas d'outil dans le magasin !!!!!");
         return Resultat_Outil::Refuse;
     }
+    // The macro is read once per tool change; one the file cannot hold (its refusal is in
+    // the log) changes no tool.
+    const auto lue = Lire_Comptes_Macro(s.Fichier_Machine, s.Log);
+    if (!lue) return Resultat_Outil::Refuse;
+    const Comptes_Macro& comptes = *lue;
 
     Valeurs_Axes depart{};
     const int pilotes = std::min<int>({m.NB_axe, 7, static_cast<int>(m.Elements.size()) - 1});
@@ -125,29 +130,28 @@ Resultat_Outil Changer_Outil_Verifie(Simulateur& s, int n) {
     const bool dans_un_bloc = s.Bloc_En_Cours;
     s.Bloc_En_Cours = true;
 
-    const Comptes_Macro comptes = Lire_Comptes_Macro(s.Fichier_Machine, s.Log).value_or(Comptes_Macro{});
     // The phases in order; a collision or a step out of travel stops the change where the
     // machine stands, with the spindle holding what it holds at that moment.
     const bool fait = [&] {
-        if (!Phase(s, 'A', comptes.MvtA, depart)) return false;
+        if (!Phase(s, comptes, 'A', comptes.MvtA, depart)) return false;
         if (c > 0) {
             if (Valeur_Magasin(s) != c) Tourner_Magasin(s, c);
-            if (!Phase(s, 'B', comptes.MvtB, depart)) return false;
+            if (!Phase(s, comptes, 'B', comptes.MvtB, depart)) return false;
             Changer_Magasin(s, std::to_string(c));
             m.Outil_Broche = 0;
             m.Longueur_Outil_Broche = 0;
-            if (!Phase(s, 'C', comptes.MvtC, depart)) return false;
+            if (!Phase(s, comptes, 'C', comptes.MvtC, depart)) return false;
         }
         if (n > 0) {
             if (Valeur_Magasin(s) != n) Changer_Magasin(s, std::to_string(n));
-            if (!Phase(s, 'B', comptes.MvtB, depart)) return false;
+            if (!Phase(s, comptes, 'B', comptes.MvtB, depart)) return false;
             if (!Mouvement_Change(s)) return false;
             m.Outil_Broche = static_cast<int16_t>(n);
             m.Longueur_Outil_Broche = s.Outils[static_cast<std::size_t>(n)].LG;
-            if (!Phase(s, 'C', comptes.MvtC, depart)) return false;
+            if (!Phase(s, comptes, 'C', comptes.MvtC, depart)) return false;
         }
         if (!Mouvement_Change(s)) return false;
-        return Phase(s, 'D', comptes.MvtD, depart);
+        return Phase(s, comptes, 'D', comptes.MvtD, depart);
     }();
     Fin_Changement(s);
     if (!dans_un_bloc) Signaler_Avertissements(s);

@@ -36,12 +36,18 @@ void Vue_Du_Fichier(Simulateur& s, const char* const (&cles)[6]) {
     s.Ui->Redessiner();
 }
 
-void Stocker_Vue(Simulateur& s, const char* const (&cles)[6]) {
+bool Stocker_Vue(Simulateur& s, const char* const (&cles)[6]) {
     Info_Vue(s);
     std::vector<Valeur_Ini> valeurs;
     for (int k = 0; k < 6; ++k)
         valeurs.push_back({"Machine", cles[k], Texte_Decimal_Sept_Chiffres(*Valeurs_Courantes(s.Vue, k))});
-    Ecrire_Ini_Valeurs(valeurs, s.Fichier_Machine);
+    std::string raison;
+    if (Ecrire_Ini_Valeurs(valeurs, s.Fichier_Machine, &raison) != 0) return true;
+    // The file is intact, but the user must know the view was not stored.
+    s.Log.Ecrit_Log("Vue non enregistrée : " + s.Fichier_Machine + " : " + raison, Journal::Voyant_Defaut);
+    s.Ui->Boite_Message("Vue non enregistrée",
+                        "Écriture impossible du fichier machine :\n" + s.Fichier_Machine + "\n" + raison);
+    return false;
 }
 
 // Single-precision sum computed in double precision.

@@ -15,7 +15,8 @@ void Vue_Auxiliaire(Simulateur& s);
 // "Info &Vue": eight lines in the log, each value in at most seven significant digits.
 void Info_Vue(Simulateur& s);
 // "&Update Info Vue" / "Update Info Vue Auxiliaire": the information, then the six values
-// written into the machine file.
+// written into the machine file. A write that fails (read-only file, full disk) leaves the
+// file intact and says so: a log line "Vue non enregistrée" (lamp 2) and a message box.
 void Stocker_Vue_Base(Simulateur& s);
 void Stocker_Vue_Auxiliaire(Simulateur& s);
 // Double-click on the view: the base view in memory (no redraw).

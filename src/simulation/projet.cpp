@@ -9,6 +9,7 @@
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "kinematics/calcul_position.h"
+#include "machine/import_stl.h"
 #include "machine/ini.h"
 #include "simulation/chargement.h"
 #include "simulation/commandes.h"
@@ -23,20 +24,21 @@ std::string Option(bool v) {
     return v ? "1" : "0";
 }
 
-// Reading one key: nothing when the key is missing (the step is skipped).
+// Reading one key of the file, parsed once, values whole (paths of any length): nothing
+// when the key is missing (the step is skipped).
 class Lecture_Projet {
   public:
-    explicit Lecture_Projet(const std::string& f) : f_(f) {}
+    explicit Lecture_Projet(const std::string& f) : doc_(Document_Ini::Lire(f)) {}
     // Nothing when the key is missing or empty.
     std::optional<std::string> Texte(const char* section, const std::string& cle) const {
-        std::string v = Lire_Ini(section, cle, f_);
-        if (v.empty()) return std::nullopt;
+        auto v = doc_.Chercher(section, cle);
+        if (!v || v->empty()) return std::nullopt;
         return v;
     }
     // The text of a box: nothing only when the key is missing (a box saved empty comes
     // back empty).
     std::optional<std::string> Texte_Boite(const char* section, const std::string& cle) const {
-        return Lire_Ini_Presente(section, cle, f_);
+        return doc_.Chercher(section, cle);
     }
     // Nothing also when the text holds no number.
     std::optional<double> Reel(const char* section, const std::string& cle) const {
@@ -59,7 +61,7 @@ class Lecture_Projet {
     }
 
   private:
-    const std::string& f_;
+    Document_Ini doc_;
 };
 
 // A file named in a project: relative to the project's folder when it lies below it (the
@@ -100,9 +102,53 @@ bool Lire_Texte_Fichier(const std::string& chemin, std::string& texte) {
     return !f.bad();
 }
 
+// A machine, piece or program named by the project that cannot be loaded, or a piece unit
+// that is not one of ours: the opening stops before anything changes, with a message
+// naming the key and the file.
+bool Verifier_Fichiers_Projet(Simulateur& s, const Lecture_Projet& l, const std::string& Fichier,
+                              const std::filesystem::path& dossier) {
+    std::string section, cle, valeur, raison;
+    auto refus = [&](const char* sct, const char* c, const std::string& v, const std::string& r) {
+        section = sct;
+        cle = c;
+        valeur = v;
+        raison = r;
+    };
+    if (auto f = l.Texte("Machine", "Fichier_Machine")) {
+        const std::string fichier = Chemin_Depuis_Projet(*f, dossier);
+        if (!Fichier_Existe(fichier))
+            refus("Machine", "Fichier_Machine", *f, "fichier inexistant ou illisible");
+        else if (!Definition_Chargeable(s, fichier))
+            refus("Machine", "Fichier_Machine", *f, "définition refusée");
+    }
+    const std::string unite = l.Texte("Piece", "Unite_Piece").value_or("mm");
+    if (raison.empty() && !Facteur_Unite_Piece(unite))
+        refus("Piece", "Unite_Piece", unite, "unité inconnue (mm, m ou pouce)");
+    if (auto f = l.Texte("Piece", "Fichier_Piece"); f && raison.empty()) {
+        Maillage essai;
+        Journal muet;
+        const Lecture_STL r = Lire_STL_Detail(Chemin_Depuis_Projet(*f, dossier), essai, false, muet, *s.Ui);
+        if (r.Absent)
+            refus("Piece", "Fichier_Piece", *f, "fichier inexistant ou illisible");
+        else if (r.Erreur != 0)
+            refus("Piece", "Fichier_Piece", *f,
+                  "erreur de lecture (Error #" + std::to_string(r.Erreur) + ")");
+        else if (essai.NbFacettes == 0)
+            refus("Piece", "Fichier_Piece", *f, "aucune facette");
+    }
+    if (auto f = l.Texte("Iso", "Fichier_Iso");
+        f && raison.empty() && !Fichier_Existe(Chemin_Depuis_Projet(*f, dossier)))
+        refus("Iso", "Fichier_Iso", *f, "fichier inexistant ou illisible");
+    if (raison.empty()) return true;
+    const std::string texte = "[" + section + "] " + cle + " : " + valeur + " : " + raison;
+    s.Log.Ecrit_Log("Projet non ouvert : " + Fichier + " " + texte, Journal::Voyant_Defaut);
+    s.Ui->Boite_Message("Projet non ouvert", Fichier + "\n" + texte);
+    return false;
+}
+
 } // namespace
 
-bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
+bool Sauver_Projet(Simulateur& s, const std::string& Fichier, std::string* Raison) {
     const std::filesystem::path dossier = Dossier_Projet(Fichier);
     // Where the machine stands, in machine coordinates: the pose it was brought to, exact
     // as commanded; after a move stopped by a collision, the tip and spindle axis of the
@@ -149,13 +195,15 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier) {
     ajouter("Piece", "Couleur_Piece_Rouge", std::to_string(s.Piece.Couleur.Rouge));
     ajouter("Piece", "Couleur_Piece_Vert", std::to_string(s.Piece.Couleur.Vert));
     ajouter("Piece", "Couleur_Piece_Bleu", std::to_string(s.Piece.Couleur.Bleu));
+    ajouter("Piece", "Unite_Piece", s.Unite_Piece);
     ajouter("Iso", "Fichier_Iso", Chemin_Pour_Projet(s.Fichier_Iso_Courant, dossier));
-    return Ecrire_Ini_Valeurs(c, Fichier) != 0;
+    return Ecrire_Ini_Valeurs(c, Fichier, Raison) != 0;
 }
 
-void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme& Programme) {
+bool Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme& Programme) {
     const Lecture_Projet l(Fichier);
     const std::filesystem::path dossier = Dossier_Projet(Fichier);
+    if (!Verifier_Fichiers_Projet(s, l, Fichier, dossier)) return false;
     auto& pn = s.Panel;
     // 1. No collision check while the machine is brought into position.
     const bool controle_avant = pn.CheckBox;
@@ -238,7 +286,8 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
         s.Fichier_Piece = Chemin_Depuis_Projet(*f, dossier);
         const auto& o = pn.AxeOrigine;
         Charger_Piece(s, s.Fichier_Piece, Lire_Reel(o[4]),
-                      Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])});
+                      Vecteur{Lire_Reel(o[1]), Lire_Reel(o[2]), Lire_Reel(o[3])},
+                      l.Texte("Piece", "Unite_Piece").value_or("mm"));
         if (auto v = l.Entier("Piece", "Couleur_Piece_Rouge", 0, 255)) s.Piece.Couleur.Rouge = *v;
         if (auto v = l.Entier("Piece", "Couleur_Piece_Vert", 0, 255)) s.Piece.Couleur.Vert = *v;
         if (auto v = l.Entier("Piece", "Couleur_Piece_Bleu", 0, 255)) s.Piece.Couleur.Bleu = *v;
@@ -257,6 +306,7 @@ void Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
 
     // 14.
     s.Ui->Redessiner();
+    return true;
 }
 
 } // namespace halvex

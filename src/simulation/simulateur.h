@@ -44,6 +44,8 @@ struct Simulateur {
     Definition_Machine Machine_Courante;
     Element_Machine Piece;
     bool Piece_Chargee = false;
+    // The unit the piece's STL file was drawn in ("mm", "m", "pouce"): STL holds none.
+    std::string Unite_Piece = "mm";
     bool Machine_Chargee = false;
     std::vector<Outil> Outils;
     std::vector<Porte_Outil> Portes_Outils;

@@ -317,8 +317,10 @@ bool HALVEX_FRM::Ouvrir_Iso_Chemin(const QString& chemin) {
 }
 
 bool HALVEX_FRM::Ecrire_Iso(const QString& chemin) {
-    if (!Ecrire_Fichier_Atomique(S(chemin), editeur_->Octets())) {
-        Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"), chemin);
+    std::string raison;
+    if (!Ecrire_Fichier_Atomique(S(chemin), editeur_->Octets(), &raison)) {
+        Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
+                       chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
         return false;
     }
     s_->Fichier_Iso_Courant = S(chemin);
@@ -459,7 +461,8 @@ bool HALVEX_FRM::Ouvrir_Projet_Chemin(const QString& chemin) {
         Erreur_Fichier(QStringLiteral("Lecture impossible du fichier"), chemin);
         return false;
     }
-    Ouvrir_Projet(*s_, S(chemin), *editeur_);
+    // A project that cannot be opened changes nothing (the core says why).
+    if (!Ouvrir_Projet(*s_, S(chemin), *editeur_)) return false;
     fichier_editeur_ = QString::fromStdString(s_->Fichier_Iso_Courant);
     Programme->document()->setModified(false);
     Ajouter_Recent(Genre_Projet, chemin);
@@ -473,8 +476,10 @@ void HALVEX_FRM::Sauver_Projet_Menu() {
         if (!chemin) return;
         nom_projet_ = *chemin;
         Retenir_Dossier(Genre_Projet, *chemin);
-        if (!Sauver_Projet(*s_, S(*chemin)))
-            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"), *chemin);
+        std::string raison;
+        if (!Sauver_Projet(*s_, S(*chemin), &raison))
+            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
+                           *chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
         else
             Ajouter_Recent(Genre_Projet, *chemin);
     });

@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "geometry/fonction.h"
 
 namespace halvex {
@@ -18,6 +20,20 @@ QPointF Graphique_Axes::Pixel(double x, double y) const {
 void Graphique_Axes::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    // The margin band of each axis: dotted lines where the machine's travel margin begins,
+    // near full travel (top) and near none (bottom).
+    const double marge = s_.Machine_Courante.Marge_Course;
+    const auto& el = s_.Machine_Courante.Elements;
+    constexpr int Elements_Affiches[6] = {0, 9, 12, 15, 4, 5};
+    for (int k = 1; k <= 5 && marge > 0; ++k) {
+        const auto i = static_cast<std::size_t>(Elements_Affiches[k]);
+        if (i >= el.size() || el[i].Maxi_axe <= el[i].Mini_axe) continue;
+        const double bande = std::min(50.0, marge / (static_cast<double>(el[i].Maxi_axe) - el[i].Mini_axe) * 100);
+        const Couleur_RGB c = Couleur_Vers_RGB(s_.Panel.Couleur_AxeMachine[static_cast<std::size_t>(k)]);
+        p.setPen(QPen(QColor(c.Rouge, c.Vert, c.Bleu, 140), 1, Qt::DotLine));
+        for (double y : {bande, 100 - bande})
+            p.drawLine(Pixel(0, y), Pixel(99, y));
+    }
     const auto& h = s_.Historique_Axes;
     for (int j = 0; j + 1 < static_cast<int>(h.size()); ++j)
         for (int k = 5; k >= 1; --k) {

@@ -1,6 +1,7 @@
 // The travel graph picGraph: the last hundred samples of the travel used by the struts
 // V1, V2, V3 and the wrist axes C, A, each in the back colour of its Info Axes box; full
-// travel at the top edge, none at the bottom edge.
+// travel at the top edge, none at the bottom edge; dotted, the band within the machine's
+// travel margin ("Marge_Course") of each axis.
 #pragma once
 
 #include <QWidget>

@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
 
 #include "ui/vue_3d.h"
 
@@ -12,6 +15,25 @@ Interface_Qt::Interface_Qt(Vue_3D& vue, QWidget& fenetre) : vue_(vue), fenetre_(
     Afficher_Erreur = [this](const QString& titre, const QString& texte) {
         QMessageBox::critical(&fenetre_, titre, texte);
     };
+    Poser_Question = [this](const QString& titre, const QString& texte, const QStringList& choix) {
+        QMessageBox boite(QMessageBox::Question, titre, texte, QMessageBox::NoButton, &fenetre_);
+        std::vector<QAbstractButton*> boutons;
+        for (const QString& c : choix)
+            boutons.push_back(boite.addButton(c, QMessageBox::AcceptRole));
+        if (!boutons.empty()) boite.setDefaultButton(static_cast<QPushButton*>(boutons.front()));
+        boite.exec();
+        for (std::size_t k = 0; k < boutons.size(); ++k)
+            if (boite.clickedButton() == boutons[k]) return static_cast<int>(k);
+        return 0;
+    };
+}
+
+int Interface_Qt::Question(const std::string& titre, const std::string& texte,
+                           const std::vector<std::string>& choix) {
+    QStringList liste;
+    for (const auto& c : choix)
+        liste << QString::fromStdString(c);
+    return Poser_Question(QString::fromStdString(titre), QString::fromStdString(texte), liste);
 }
 
 void Interface_Qt::Redessiner() {

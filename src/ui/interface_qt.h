@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,8 @@ class Interface_Qt : public Interface_Utilisateur {
     void Reinitialiser_Vue() override;
     void Dessiner_Chargement() override;
     void Init_Lumiere() override;
+    int Question(const std::string& titre, const std::string& texte,
+                 const std::vector<std::string>& choix) override;
 
     // Refreshes the window's views of the model (the main window plugs it).
     std::function<void()> Rafraichir;
@@ -37,6 +40,9 @@ class Interface_Qt : public Interface_Utilisateur {
     long Redessins = 0;
     // Shows an error box; QMessageBox::critical unless replaced (tests answer it).
     std::function<void(const QString& titre, const QString& texte)> Afficher_Erreur;
+    // Asks a question with one button per answer; the index of the one pressed (the first,
+    // the default, when the box is closed). A QMessageBox unless replaced (tests answer it).
+    std::function<int(const QString& titre, const QString& texte, const QStringList& choix)> Poser_Question;
 
   private:
     Vue_3D& vue_;

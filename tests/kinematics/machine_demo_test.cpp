@@ -215,7 +215,7 @@ class Atelier {
         std::string defaut;
         auto phase = [&](char p, int nombre) {
             for (int j = 1; j <= nombre && defaut.empty(); ++j) {
-                if (!Appliquer_Mouvement_Macro(fichier, p, j, courants, depart, Log))
+                if (!Appliquer_Mouvement_Macro(*comptes, p, j, courants, depart, Log))
                     defaut = "ligne de macro refusee";
                 if (defaut.empty()) defaut = Mouvement_Axes(precedents, courants);
                 precedents = courants;

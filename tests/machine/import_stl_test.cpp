@@ -313,11 +313,13 @@ TEST(LireSTL, BinaireDefectueux) {
         EXPECT_EQ(l.nom, "x");
     }
     {
-        // One byte short: not binary by its size, and as text it holds no facet.
+        // One byte short: its count does not match its size, and its bytes are not text: a
+        // binary file reported as such, never read as ASCII.
         std::string b = Texte_Binaire("solid x", f);
         b.pop_back();
         Lecture l(d.Ecrire("court.stl", b));
-        EXPECT_TRUE(l.ui.Boites.empty());
+        ASSERT_EQ(l.ui.Boites.size(), 1u);
+        EXPECT_EQ(l.ui.Boites[0].titre, "Error #" + std::to_string(Erreur_STL_Binaire_Taille));
         EXPECT_EQ(l.m.NbFacettes, 0);
     }
 }
@@ -363,9 +365,12 @@ TEST(LireSTL, FichiersReels) {
         EXPECT_EQ(l.nom, "bodyB");
     }
     {
+        // Random bytes are not text: refused as a binary file whose count does not match.
         Lecture l(std::string(HALVEX_FIXTURES) + "/stl/bruit.stl");
         EXPECT_EQ(l.m.NbFacettes, 0);
-        EXPECT_EQ(l.j.lignes.back(), "Maillage de 0 Facettes");
+        ASSERT_EQ(l.ui.Boites.size(), 1u);
+        EXPECT_EQ(l.ui.Boites[0].titre, "Error #" + std::to_string(Erreur_STL_Binaire_Taille));
+        EXPECT_EQ(l.j.lignes.back(), "CHARGEMENT DE " + std::string(HALVEX_FIXTURES) + "/stl/bruit.stl");
     }
 }
 
@@ -479,6 +484,89 @@ TEST(Partition, FacetteACheval) {
                 EXPECT_GT(e.Boites[b].Volume.Centre.Y, 0);
             }
     EXPECT_GE(avec_petite, 2);
+}
+
+// The refusals of the reader, pinned case by case so that any rewrite keeps them: the error
+// number, the facet named in the message, the facets kept, and whether the "Maillage de"
+// line is written. A coordinate the numeric rule would read as 0 or as the largest double
+// without a word (nan, inf, overflow) is an error, in ASCII as in binary files.
+TEST(LireSTL, ErreursFigees) {
+    const std::string f1 = "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                           "endloop\nendfacet\n";
+    auto facette = [](const std::string& normale, const std::string& sommet) {
+        return "facet normal " + normale + "\nouter loop\nvertex 0 0 0\nvertex " + sommet +
+               "\nvertex 0 1 0\nendloop\nendfacet\n";
+    };
+    struct Cas {
+        const char* nom;
+        std::string octets;
+        int erreur;          // 0: read to its end
+        int32_t facettes;    // kept
+        const char* message; // part of the message box text ("" when no box)
+    };
+    std::string binaire_long = Texte_Binaire("solid b", Facettes_Graine(3, 2, 10)) + "xx";
+    std::string binaire_sans_entete_solid = Texte_Binaire("", Facettes_Graine(3, 3, 10));
+    binaire_sans_entete_solid.resize(binaire_sans_entete_solid.size() - 50);
+    const std::vector<Cas> cas = {
+        {"vide", "", 0, 0, ""},
+        {"texte sans facette", "solid vide\nendsolid vide\n", 0, 0, ""},
+        {"nan minuscule", "solid s\n" + f1 + facette("0 0 1", "nan nan nan"), Erreur_STL_Non_Fini, 1,
+         "Coordonnée non numérique dans la facette 2 "},
+        {"NaN signe en Z", "solid s\n" + f1 + f1 + facette("0 0 1", "1 2 -NaN"), Erreur_STL_Non_Fini, 2,
+         "dans la facette 3 "},
+        {"inf", "solid s\n" + facette("0 0 1", "inf 0 0"), Erreur_STL_Non_Fini, 0,
+         "Coordonnée non numérique dans la facette 1 "},
+        {"Infinity", "solid s\n" + facette("0 0 1", "0 +Infinity 0"), Erreur_STL_Non_Fini, 0, "facette 1 "},
+        {"forme 1.#QNAN", "solid s\n" + f1 + facette("0 0 1", "1.#QNAN0 0 0"), Erreur_STL_Non_Fini, 1,
+         "facette 2 "},
+        {"forme -1.#IND", "solid s\n" + facette("0 0 1", "0 0 -1.#IND00"), Erreur_STL_Non_Fini, 0,
+         "facette 1 "},
+        {"normale nan", "solid s\n" + f1 + facette("nan nan nan", "1 0 0"), Erreur_STL_Non_Fini, 1,
+         "facette 2 "},
+        {"depassement du double", "solid s\n" + facette("0 0 1", "1e999 0 0"), Erreur_STL_Non_Fini, 0,
+         "Coordonnée hors limites dans la facette 1 "},
+        {"au-dela du float", "solid s\n" + f1 + facette("0 0 1", "0 -4e38 0"), Erreur_STL_Non_Fini, 1,
+         "Coordonnée hors limites dans la facette 2 "},
+        {"grand mais float", "solid s\n" + facette("0 0 1", "3e38 0 0"), 0, 1, ""},
+        {"mot sans nombre lu 0 (regle des nombres)", "solid s\n" + facette("0 0 1", "abc 0 0"), 0, 1, ""},
+        {"coupe dans une facette", "solid s\n" + f1 + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
+         Erreur_STL_Coupe, 1, "Fin de fichier au milieu d'une facette"},
+        {"comptes impairs", "solid s\n" + f1 + "facet normal 0 0 1\n\n", Erreur_STL_Comptes, 1,
+         "ne vont pas par paires"},
+        {"binaire plus long que son compte", binaire_long, Erreur_STL_Binaire_Taille, 0,
+         "2 facettes annoncées demandent 184 octets, le fichier en a 186"},
+        {"binaire plus court que son compte", binaire_sans_entete_solid, Erreur_STL_Binaire_Taille, 0,
+         "3 facettes annoncées demandent 234 octets, le fichier en a 184"},
+    };
+    test::Dossier_Temporaire d;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const std::string chemin = d.Ecrire("e.stl", c.octets);
+        Lecture l(chemin);
+        Maillage m;
+        test::Interface_Test ui;
+        Journal_Complet j;
+        const Lecture_STL r = Lire_STL_Detail(chemin, m, true, j.log, ui);
+        EXPECT_EQ(r.Erreur, c.erreur);
+        EXPECT_FALSE(r.Absent);
+        EXPECT_EQ(l.m.NbFacettes, c.facettes);
+        EXPECT_EQ(l.m.NbSommets, 3 * c.facettes);
+        EXPECT_EQ(static_cast<int32_t>(l.m.Normales.size()), c.facettes);
+        if (c.erreur == 0) {
+            EXPECT_TRUE(l.ui.Boites.empty());
+            EXPECT_EQ(l.j.lignes.back(), "Maillage de " + std::to_string(c.facettes) + " Facettes");
+            continue;
+        }
+        ASSERT_EQ(l.ui.Boites.size(), 1u);
+        EXPECT_EQ(l.ui.Boites[0].titre, "Error #" + std::to_string(c.erreur));
+        EXPECT_NE(l.ui.Boites[0].texte.find(c.message), std::string::npos) << l.ui.Boites[0].texte;
+        EXPECT_NE(l.ui.Boites[0].texte.find(chemin), std::string::npos) << l.ui.Boites[0].texte;
+        EXPECT_EQ(l.j.lignes.back(), "CHARGEMENT DE " + chemin);
+    }
+    Maillage m;
+    test::Interface_Test ui;
+    Journal_Complet j;
+    EXPECT_TRUE(Lire_STL_Detail((d.Chemin() / "absent.stl").string(), m, false, j.log, ui).Absent);
 }
 
 } // namespace

@@ -71,8 +71,9 @@ TEST(EcrireIni, RemplacementEnPlaceEtAjouts) {
     EXPECT_EQ(Lire_Tout(f), "; tete\r\n[A]\r\nX=10\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
     Ecrire_Ini("A", "w", "4", f);
     EXPECT_EQ(Lire_Tout(f), "; tete\r\n[A]\r\nX=10\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n");
+    // The file is plain ASCII, that is valid UTF-8: the new value is written in UTF-8.
     Ecrire_Ini("C", "k", "é", f);
-    EXPECT_EQ(Lire_Tout(f), "; tete\r\n[A]\r\nX=10\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n[C]\r\nk=\xE9\r\n");
+    EXPECT_EQ(Lire_Tout(f), "; tete\r\n[A]\r\nX=10\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n[C]\r\nk=\xC3\xA9\r\n");
     EXPECT_EQ(Lire_Ini("C", "k", f), "é");
     // No temporary file is left beside it.
     int fichiers = 0;

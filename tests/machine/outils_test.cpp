@@ -322,32 +322,68 @@ TEST(MacroOutil, LignesDeMouvement) {
 
 TEST(MacroOutil, LectureDuFichier) {
     test::Dossier_Temporaire d;
-    const std::string f =
-        d.Ecrire("m.ini", "[Macro_outil]\nMvtA=2\nMvtC=1.5\nMvtD=-1\nMvtA1=1,2,3,4,5,6,7,8\n"
-                          "MvtB2=#,#,100\n");
+    // MvtB1 is missing (it sets nothing); every count reaches a line of its phase.
+    const std::string f = d.Ecrire("m.ini", "[Macro_outil]\nMvtA=2\nMvtB=2\nMvtC=1.5\nMvtD=-1\n"
+                                            "MvtA1=1,2,3,4,5,6,7,8\nMvtA2=#\nMvtB2=#,#,100\nMvtC2=\n");
     Journal log;
     const auto comptes = Lire_Comptes_Macro(f, log);
     ASSERT_TRUE(comptes.has_value());
     EXPECT_EQ(comptes->MvtA, 2);
-    EXPECT_EQ(comptes->MvtB, 0);
+    EXPECT_EQ(comptes->MvtB, 2);
     EXPECT_EQ(comptes->MvtC, 2);
     EXPECT_EQ(comptes->MvtD, -1);
 
     Valeurs_Axes dest = Avant;
-    EXPECT_TRUE(Appliquer_Mouvement_Macro(f, 'B', 2, dest, Depart, log));
+    EXPECT_TRUE(Appliquer_Mouvement_Macro(*comptes, 'B', 2, dest, Depart, log));
     EXPECT_EQ(dest, (Valeurs_Axes{0, 1, 2, 100, 4, 5, 6, 7}));
-    EXPECT_TRUE(Appliquer_Mouvement_Macro(f, 'C', 1, dest, Depart, log)); // missing key: nothing moves
+    EXPECT_TRUE(Appliquer_Mouvement_Macro(*comptes, 'B', 1, dest, Depart, log)); // missing key: nothing moves
+    EXPECT_TRUE(Appliquer_Mouvement_Macro(*comptes, 'C', 1, dest, Depart, log));
     EXPECT_EQ(dest, (Valeurs_Axes{0, 1, 2, 100, 4, 5, 6, 7}));
     EXPECT_TRUE(log.Lignes().empty());
 
-    EXPECT_FALSE(Appliquer_Mouvement_Macro(f, 'A', 1, dest, Depart, log));
+    EXPECT_FALSE(Appliquer_Mouvement_Macro(*comptes, 'A', 1, dest, Depart, log));
     EXPECT_EQ(dest, (Valeurs_Axes{0, 1, 2, 100, 4, 5, 6, 7}));
     ASSERT_EQ(log.Lignes().size(), 1u);
     EXPECT_NE(log.Lignes()[0].find(f + " [Macro_outil] MvtA1"), std::string::npos) << log.Lignes()[0];
 
-    const std::string g = d.Ecrire("n.ini", "[Macro_outil]\nMvtA=1\nMvtB=40000\n");
+    const std::string g = d.Ecrire("n.ini", "[Macro_outil]\nMvtA=1\nMvtA1=#\nMvtB=40000\n");
     Journal log2;
     EXPECT_FALSE(Lire_Comptes_Macro(g, log2).has_value());
     ASSERT_EQ(log2.Lignes().size(), 1u);
     EXPECT_NE(log2.Lignes()[0].find("[Macro_outil] MvtB"), std::string::npos) << log2.Lignes()[0];
+}
+
+// A count beyond the lines present would replay missing lines, each a move to nowhere, up to
+// 32767 times per tool change: refused in the form of the other limits of the file.
+TEST(MacroOutil, CompteAuDelaDesLignesRefuse) {
+    struct Cas {
+        const char* nom;
+        std::string texte;
+        const char* cle;   // refused key, or "" when read
+        const char* motif; // part of the log line
+    };
+    const std::vector<Cas> cas = {
+        {"compte au-dela de la derniere ligne", "MvtA=5\nMvtA1=#\nMvtA3=#\n", "MvtA", "dernière ligne MvtA3"},
+        {"32767 sans aucune ligne", "MvtD=32767\n", "MvtD", "aucune ligne MvtD1"},
+        {"ligne manquante au milieu", "MvtC=3\nmvtc1=#\nMVTC3=#\n", "", ""},
+        {"cle voisine ignoree", "MvtB=2\nMvtB1=#\nMvtB02=#\nMvtBx2=#\n", "MvtB", "dernière ligne MvtB1"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        test::Dossier_Temporaire d;
+        const std::string f = d.Ecrire("m.ini", "[Macro_outil]\n" + c.texte);
+        Journal log;
+        const auto m = Lire_Comptes_Macro(f, log);
+        if (std::string(c.cle).empty()) {
+            EXPECT_TRUE(m.has_value());
+            EXPECT_TRUE(log.Lignes().empty());
+            continue;
+        }
+        EXPECT_FALSE(m.has_value());
+        ASSERT_EQ(log.Lignes().size(), 1u);
+        EXPECT_NE(log.Lignes()[0].find("Macro outil refusée : " + f + " [Macro_outil] " + c.cle + " : "),
+                  std::string::npos)
+            << log.Lignes()[0];
+        EXPECT_NE(log.Lignes()[0].find(c.motif), std::string::npos) << log.Lignes()[0];
+    }
 }

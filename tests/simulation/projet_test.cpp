@@ -147,7 +147,7 @@ TEST(Projet, SauverGardeLeContenuEtranger) {
               0u);
 }
 
-TEST(Projet, ClesEtFichiersManquants) {
+TEST(Projet, ClesManquantesOuRefuseesSautees) {
     test::Dossier_Temporaire d;
     test::Interface_Test ui;
     Simulateur s(ui);
@@ -156,25 +156,118 @@ TEST(Projet, ClesEtFichiersManquants) {
     s.Panel.SliderIncrement = 7;
     s.Panel.sldAlpha = 40;
     const std::string f = d.Ecrire("p.prj", "[Machine_Simu]\r\nIncrement=0\r\nXm=12\r\nTransparence=abc\r\n"
-                                            "Grille=5\r\n[Machine]\r\nFichier_Machine=/absent/x.ini\r\n"
-                                            "Outil_Courant=3\r\n[Iso]\r\nFichier_Iso=/absent.nc\r\n");
+                                            "Grille=5\r\n[Machine]\r\nFichier_Machine=" +
+                                                machine + "\r\nOutil_Courant=3\r\n[Iso]\r\nFichier_Iso=\r\n");
     Editeur_Texte ed("G1 X1");
-    Ouvrir_Projet(s, f, ed);
+    EXPECT_TRUE(Ouvrir_Projet(s, f, ed));
     EXPECT_EQ(s.Panel.SliderIncrement, 7); // 0 is refused by the slider
     EXPECT_EQ(s.Panel.sldAlpha, 40);
     EXPECT_TRUE(s.Panel.CHK);
     EXPECT_EQ(s.Vue.Xm, 12);
     EXPECT_EQ(s.Fichier_Machine, machine);
-    EXPECT_EQ(s.Machine_Courante.Outil_Broche, 3); // the loaded machine took the stored tool
+    EXPECT_EQ(s.Machine_Courante.Outil_Broche, 3); // the machine took the stored tool
     EXPECT_TRUE(s.Panel.CheckBox);                 // restored as it was
     EXPECT_EQ(ed.Texte(), "G1 X1");
     EXPECT_FALSE(s.Piece_Chargee);
-    // The missing machine file was reported by the loader.
-    const auto& l = s.Log.Lignes();
-    const auto p = std::find(l.begin(), l.end(), "ATTENTION FICHIER INEXISTANT !!!");
-    ASSERT_NE(p, l.end());
-    ASSERT_NE(p + 1, l.end());
-    EXPECT_EQ(*(p + 1), "/absent/x.ini");
+    EXPECT_TRUE(ui.Boites.empty());
+}
+
+// A machine, piece or program the project names but that cannot be loaded stops the opening
+// before anything changes, with a message naming the key and the file (no silent half-open).
+TEST(Projet, FichierNommeInutilisableArreteLOuverture) {
+    test::Dossier_Temporaire d;
+    const std::string machine = test::Chemin_Demo("Machine_def/TR600/TR600.ini");
+    const std::string piece = test::Chemin_Demo("Piece_Demo.stl");
+    const std::string programme = test::Chemin_Demo("Demo_5axes.nc");
+    const std::string vide = d.Ecrire("vide.stl", "");
+    const std::string bruit = d.Ecrire("bruit.stl", std::string("\x01\x02") + std::string(200, '\0'));
+    const std::string nan = d.Ecrire("nan.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex nan 0 0\n"
+                                                "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n");
+    const std::string definition = d.Ecrire("m/Refusee.ini", "[Machine]\nElement=-1\n");
+    std::filesystem::create_directories(d.Chemin() / "dossier.nc");
+    struct Cas {
+        const char* nom;
+        std::string machine, piece, programme, unite;
+        const char* motif; // part of the message
+    };
+    const std::vector<Cas> cas = {
+        {"machine absente", "/absent/x.ini", piece, programme, "",
+         "[Machine] Fichier_Machine : /absent/x.ini : "},
+        {"definition refusee", definition, piece, programme, "", "[Machine] Fichier_Machine : "},
+        {"piece absente", machine, "/absent/p.stl", programme, "",
+         "[Piece] Fichier_Piece : /absent/p.stl : "},
+        {"piece vide", machine, vide, programme, "", "aucune facette"},
+        {"piece illisible", machine, bruit, programme, "", "erreur de lecture (Error #6)"},
+        {"piece nan", machine, nan, programme, "", "erreur de lecture (Error #4)"},
+        {"unite inconnue", machine, piece, programme, "cm", "[Piece] Unite_Piece : cm : unité inconnue"},
+        {"programme absent", machine, piece, "/absent.nc", "", "[Iso] Fichier_Iso : /absent.nc : "},
+        {"programme dossier", machine, piece, (d.Chemin() / "dossier.nc").string(), "",
+         "[Iso] Fichier_Iso : "},
+    };
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    ASSERT_TRUE(test::Charger_Machine_Demo(s));
+    s.Panel.SliderIncrement = 7;
+    s.Panel.AxeOrigine[1] = "5";
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const std::string f = d.Ecrire(
+            "p.prj", "[Machine]\nFichier_Machine=" + c.machine +
+                         "\nOutil_Courant=2\n[Machine_Simu]\nIncrement=30\nAxeOrigine1=100\n[Piece]\n"
+                         "Fichier_Piece=" +
+                         c.piece + "\nUnite_Piece=" + c.unite + "\n[Iso]\nFichier_Iso=" + c.programme + "\n");
+        ui.Boites.clear();
+        Editeur_Texte ed("G1 X1");
+        EXPECT_FALSE(Ouvrir_Projet(s, f, ed));
+        // Nothing changed: the window keeps what was loaded before.
+        EXPECT_EQ(s.Panel.SliderIncrement, 7);
+        EXPECT_EQ(s.Panel.AxeOrigine[1], "5");
+        EXPECT_EQ(s.Machine_Courante.Outil_Broche, 0);
+        EXPECT_FALSE(s.Piece_Chargee);
+        EXPECT_EQ(ed.Texte(), "G1 X1");
+        ASSERT_FALSE(ui.Boites.empty());
+        EXPECT_EQ(ui.Boites.back().titre, "Projet non ouvert");
+        EXPECT_NE(ui.Boites.back().texte.find(c.motif), std::string::npos) << ui.Boites.back().texte;
+        EXPECT_NE(ui.Boites.back().texte.find(f), std::string::npos);
+        ASSERT_FALSE(s.Log.Lignes().empty());
+        EXPECT_EQ(s.Log.Lignes().back().rfind("Projet non ouvert : " + f + " ", 0), 0u)
+            << s.Log.Lignes().back();
+        EXPECT_EQ(s.Log.Voyant_Visible(), Journal::Voyant_Defaut);
+    }
+}
+
+// Paths are read back whole: a project in a deep folder comes back (the 254-character cut
+// of the settings operation would have lost the machine, the piece and the program).
+TEST(Projet, CheminsLongsRelusEntiers) {
+    test::Dossier_Temporaire d;
+    std::filesystem::path profond = d.Chemin();
+    for (int k = 0; k < 6; ++k)
+        profond /= std::string(60, static_cast<char>('a' + k));
+    std::filesystem::create_directories(profond / "TR600");
+    for (const auto& e : std::filesystem::directory_iterator(test::Chemin_Demo("Machine_def/TR600")))
+        std::filesystem::copy_file(e.path(), profond / "TR600" / e.path().filename());
+    std::filesystem::copy_file(test::Chemin_Demo("Piece_Demo.stl"), profond / "Piece_Demo.stl");
+    std::filesystem::copy_file(test::Chemin_Demo("Demo_5axes.nc"), profond / "Demo_5axes.nc");
+    const std::string machine = (profond / "TR600" / "TR600.ini").string();
+    ASSERT_GT(machine.size(), 254u);
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    s.Dossier_Programme = profond.string();
+    ASSERT_TRUE(Charger_Machine(s, "TR600", machine));
+    s.Fichier_Machine = machine;
+    ASSERT_TRUE(Charger_Piece_Commande(s, (profond / "Piece_Demo.stl").string(), "mm"));
+    s.Fichier_Iso_Courant = (profond / "Demo_5axes.nc").string();
+    const std::string f = (profond / "travail.prj").string();
+    ASSERT_TRUE(Sauver_Projet(s, f));
+
+    Simulateur t(ui);
+    Editeur_Texte ed("");
+    ASSERT_TRUE(Ouvrir_Projet(t, f, ed));
+    EXPECT_EQ(t.Fichier_Machine, machine);
+    EXPECT_EQ(t.Fichier_Piece, (profond / "Piece_Demo.stl").string());
+    EXPECT_TRUE(t.Piece_Chargee);
+    EXPECT_EQ(t.Fichier_Iso_Courant, (profond / "Demo_5axes.nc").string());
+    EXPECT_EQ(ed.Texte(), test::Lire_Tout((profond / "Demo_5axes.nc").string()));
 }
 
 // The reading of programs goes with the project; a project without the key reads them
