@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "collision/controle_collision.h"
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
+#include "simulation/collision_machine.h"
 #include "simulation/verification_trajet.h"
 
 namespace halvex {
@@ -95,11 +95,26 @@ Depassement Controler_Pas(Simulateur& s, const Articulations_Controlees& a,
     return d;
 }
 
+// The collision found by the last check: its event, the two log lines (the second names
+// the pair), the pair drawn in red until the next move.
 void Signaler_Collision(Simulateur& s) {
-    s.Evenements.Ajouter(Genre_Evenement::Collision,
-                         [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(" Collision"); });
+    const Resultat_Collision& r = s.Derniere_Collision;
+    const std::string paire = Ligne_Paire_Collision(s, r);
+    s.Evenements.Ajouter(Genre_Evenement::Collision, [&](Evenement_Execution& ev) {
+        ev.Corps_1 = Nom_Corps(r, s.Machine_Courante.Elements);
+        ev.Corps_2 = Nom_Obstacle(r);
+        ev.Lignes_Log = {" Collision", paire};
+    });
+    s.Paire_Collision = {r.Corps, r.Element, r.Contre};
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+    s.Log.Ecrit_Log(paire, Journal::Voyant_Neutre);
     s.Ui->Redessiner();
+}
+
+// A new move: the pair of the last collision is no longer shown in red.
+void Debut_Mouvement(Simulateur& s) {
+    s.Log.Eteindre_Voyants();
+    s.Paire_Collision = {};
 }
 
 void Poser_Axes(Simulateur& s, const Valeurs_Axes& a) {
@@ -182,7 +197,7 @@ int Nombre_Pas(const Definition_Machine& machine, const Valeurs_Axes& depart, co
 bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_UVW, bool OverTravel) {
     auto& m = s.Machine_Courante;
     auto& el = m.Elements;
-    s.Log.Eteindre_Voyants();
+    Debut_Mouvement(s);
     const Position_Outil P0 = s.Position_Courante;
     const Vecteur U0 = s.Position_UVW;
     const int dernier = Dernier_Axe(m);
@@ -306,7 +321,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
 bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     auto& m = s.Machine_Courante;
     auto& el = m.Elements;
-    s.Log.Eteindre_Voyants();
+    Debut_Mouvement(s);
     const int dernier = Dernier_Axe(m);
     if (!OverTravel) {
         for (int i = 1; i <= dernier; ++i) {

@@ -137,6 +137,9 @@ const std::vector<Entree_Menu>& HALVEX_FRM::Table_Commandes() {
         {"O&ptions"},
         {"O&ptions", "mnuColor", "Couleur Piece", nullptr, D::Libre, &F::mnuColor, &F::Couleur_Piece_Menu},
         {"O&ptions"},
+        {"O&ptions", "mnuControleOutil", "Contrôle outil et porte-outil", nullptr, D::Libre, &F::mnuControleOutil,
+         &F::Basculer_Controle_Outil, nullptr, true},
+        {"O&ptions"},
         {"O&ptions", "mnuRAZPO", "&Raz Affichage parcours outil", nullptr, D::Affichage, &F::mnuRAZPO,
          &F::Raz_Parcours},
         {"O&ptions", "mnuRazLog", "&RAZ Log", nullptr, D::Affichage, &F::mnuRazLog, &F::Raz_Log},
@@ -418,6 +421,11 @@ void HALVEX_FRM::Raz_Parcours() {
 
 void HALVEX_FRM::Raz_Log() {
     Commande_Affichage([this] { s_->Log.Efface_Log(); });
+}
+
+void HALVEX_FRM::Basculer_Controle_Outil() {
+    // The collision check takes the tool and its holder in, or leaves them out.
+    Commande([this] { s_->Panel.Controle_Outil = !s_->Panel.Controle_Outil; });
 }
 
 void HALVEX_FRM::Basculer_Iso_Etendu() {

@@ -366,6 +366,7 @@ void HALVEX_FRM::Rafraichir() {
     const Panneau& P = s_->Panel;
     Rafraichir_Panneau();
     VisuColl->setChecked(s_->Visu_Collision);
+    mnuControleOutil->setChecked(P.Controle_Outil);
     mnuIsoEtendu->setChecked(P.Iso_Etendu);
     zone_programme_->setCurrentWidget(P.Programme_Visible ? static_cast<QWidget*>(Programme)
                                                           : static_cast<QWidget*>(TreeViewTOOL));

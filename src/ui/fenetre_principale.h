@@ -143,6 +143,7 @@ class HALVEX_FRM : public QMainWindow {
     void Basculer_Visu_Collision();
     void Raz_Parcours();
     void Raz_Log();
+    void Basculer_Controle_Outil();
     void Basculer_Iso_Etendu();
     void Recadrer();
     void Quitter();
@@ -219,6 +220,7 @@ class HALVEX_FRM : public QMainWindow {
     QAction* mnuUpdateInfoVue = nullptr;
     QAction* mnuUpdateInfoVueAuxiliaire = nullptr;
     QAction* mnuColor = nullptr;
+    QAction* mnuControleOutil = nullptr; // "Contrôle outil et porte-outil"
     QAction* mnuRAZPO = nullptr;
     QAction* mnuRazLog = nullptr;
     QAction* mnuIsoEtendu = nullptr; // "ISO étendu": programs read as standard G-code
