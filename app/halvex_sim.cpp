@@ -45,6 +45,9 @@ const char* const Usage =
     "  --unite-piece U        unité du fichier de la pièce : mm (défaut), m ou pouce\n"
     "  --increment N          pas de \"Vitesse  Simulation\", 1..50 (défaut 10)\n"
     "  --sans-collision       \"Box controle\" désactivé (activé par défaut)\n"
+    "  --sans-controle-outil  \"Contrôle outil et porte-outil\" désactivé : seul l'élément de\n"
+    "                         collision et les éléments supplémentaires de la machine sont\n"
+    "                         contrôlés (activé par défaut)\n"
     "  --sans-grille          \"Grille Z\" désactivé (activé par défaut)\n"
     "  --zgrille Z            hauteur de la grille (défaut 0)\n"
     "  --projet FICHIER.prj   ouvre ce projet au lieu des options ci-dessus\n"
@@ -168,7 +171,7 @@ int Principal(int argc, char** argv) {
     std::string dossier, origine = "0,0,0,0", piece, projet, programme, zgrille = "0", unite;
     Sorties_Csv csv;
     int machine = 1, increment = 10;
-    bool collision = true, grille = true, iso_etendu = false;
+    bool collision = true, grille = true, controle_outil = true, iso_etendu = false;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -206,6 +209,8 @@ int Principal(int argc, char** argv) {
             increment = *n;
         } else if (a == "--sans-collision") {
             collision = false;
+        } else if (a == "--sans-controle-outil") {
+            controle_outil = false;
         } else if (a == "--sans-grille") {
             grille = false;
         } else if (a == "--zgrille") {
@@ -248,6 +253,7 @@ int Principal(int argc, char** argv) {
 
     s.Panel.SliderIncrement = increment;
     s.Panel.CheckBox = collision;
+    s.Panel.Controle_Outil = controle_outil;
     s.Panel.CHK = grille;
     s.Panel.Iso_Etendu = iso_etendu;
     Changer_Zgrille(s, zgrille);

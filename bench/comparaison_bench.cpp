@@ -28,7 +28,7 @@
 #include <fcl/narrowphase/collision.h>
 #include <fcl/narrowphase/collision_object.h>
 
-#include "collision/controle_collision.h"
+#include "simulation/collision_machine.h"
 #include "geometry/fonction.h"
 #include "machine/import_stl.h"
 #include "scene_bench.h"

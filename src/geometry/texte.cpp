@@ -249,6 +249,60 @@ bool Commence_Par_Nombre(std::string_view texte) {
            (Chiffre(texte[i]) || (texte[i] == '.' && i + 1 < texte.size() && Chiffre(texte[i + 1])));
 }
 
+namespace {
+
+// Where the number that the reading rule reads lies in a text: its sign, its digits with
+// the optional point, its optional exponent. `chiffres` 0 when the text holds none.
+struct Nombre_Delimite {
+    bool negatif = false;
+    std::size_t debut_chiffres = 0, fin_mantisse = 0, debut_exposant = 0, fin = 0, chiffres = 0;
+};
+
+Nombre_Delimite Delimiter_Nombre(std::string_view texte) {
+    Nombre_Delimite d;
+    std::size_t i = 0;
+    const std::size_t n = texte.size();
+    while (i < n && (texte[i] == ' ' || texte[i] == '\t'))
+        ++i;
+    if (i < n && (texte[i] == '+' || texte[i] == '-')) d.negatif = texte[i++] == '-';
+    d.debut_chiffres = i;
+    while (i < n && Chiffre(texte[i])) {
+        ++i;
+        ++d.chiffres;
+    }
+    if (i < n && texte[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < n && Chiffre(texte[j]))
+            ++j;
+        if (d.chiffres + (j - i - 1) > 0) {
+            d.chiffres += j - i - 1;
+            i = j;
+        }
+    }
+    d.fin_mantisse = i;
+    d.debut_exposant = i;
+    if (d.chiffres > 0 && i < n && (texte[i] == 'e' || texte[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < n && (texte[j] == '+' || texte[j] == '-')) ++j;
+        std::size_t k = j;
+        while (k < n && Chiffre(texte[k]))
+            ++k;
+        if (k > j) {
+            d.debut_exposant = i + 1;
+            i = k;
+        }
+    }
+    d.fin = i;
+    return d;
+}
+
+} // namespace
+
+std::size_t Longueur_Nombre(std::string_view texte) {
+    const Nombre_Delimite d = Delimiter_Nombre(texte);
+    return d.chiffres == 0 ? 0 : d.fin;
+}
+
 double Lire_Reel(std::string_view texte, std::size_t* Longueur) {
     // Nothing is allocated: the STL reader calls this for every coordinate.
     const std::size_t n = texte.size();
@@ -277,55 +331,28 @@ double Lire_Reel(std::string_view texte, std::size_t* Longueur) {
             if (ec == std::errc()) return rendre(v, static_cast<std::size_t>(f - d));
         }
     }
-    // The longest prefix that is a decimal number, delimited in place.
-    bool negatif = false;
-    if (i < n && (d[i] == '+' || d[i] == '-')) negatif = d[i++] == '-';
-    const std::size_t debut_chiffres = i;
-    std::size_t chiffres = 0;
-    while (i < n && Chiffre(d[i])) {
-        ++i;
-        ++chiffres;
-    }
-    if (i < n && d[i] == '.') {
-        std::size_t j = i + 1;
-        while (j < n && Chiffre(d[j]))
-            ++j;
-        if (chiffres + (j - i - 1) > 0) {
-            chiffres += j - i - 1;
-            i = j;
-        }
-    }
-    if (chiffres == 0) return rendre(0.0, 0);
-    const std::size_t fin_mantisse = i;
-    std::size_t debut_exposant = i;
-    if (i < n && (d[i] == 'e' || d[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < n && (d[j] == '+' || d[j] == '-')) ++j;
-        std::size_t k = j;
-        while (k < n && Chiffre(d[k]))
-            ++k;
-        if (k > j) {
-            debut_exposant = i + 1;
-            i = k;
-        }
-    }
+    // The longest prefix that is a decimal number, delimited in place, handed to from_chars.
+    const Nombre_Delimite nd = Delimiter_Nombre(texte);
+    if (nd.chiffres == 0) return rendre(0.0, 0);
     // from_chars takes a leading '-' but not '+': start at the sign only when negative.
-    const char* debut = d + (negatif ? debut_chiffres - 1 : debut_chiffres);
+    const char* debut = d + (nd.negatif ? nd.debut_chiffres - 1 : nd.debut_chiffres);
     double v = 0.0;
-    const auto [fin, ec] = std::from_chars(debut, d + i, v);
+    const auto [fin, ec] = std::from_chars(debut, d + nd.fin, v);
     (void)fin;
     if (ec == std::errc::result_out_of_range) {
         // Too large: the largest finite value of the sign; too small: zero of the sign.
-        const std::string_view mantisse = texte.substr(debut_chiffres, fin_mantisse - debut_chiffres);
-        const std::string_view exposant = debut_exposant > fin_mantisse
-                                              ? texte.substr(debut_exposant, i - debut_exposant)
+        const std::string_view mantisse =
+            texte.substr(nd.debut_chiffres, nd.fin_mantisse - nd.debut_chiffres);
+        const std::string_view exposant = nd.debut_exposant > nd.fin_mantisse
+                                              ? texte.substr(nd.debut_exposant, nd.fin - nd.debut_exposant)
                                               : std::string_view();
         if (Ordre_Grandeur(mantisse, exposant) > 0)
-            return rendre(negatif ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max(),
-                          i);
-        return rendre(negatif ? -0.0 : 0.0, i);
+            return rendre(nd.negatif ? -std::numeric_limits<double>::max()
+                                     : std::numeric_limits<double>::max(),
+                          nd.fin);
+        return rendre(nd.negatif ? -0.0 : 0.0, nd.fin);
     }
-    return rendre(v, i);
+    return rendre(v, nd.fin);
 }
 
 namespace {
@@ -463,6 +490,42 @@ std::string Texte_Milliers(double v) {
 std::string Texte_Decimal_Simple(float v) {
     if (!std::isfinite(v)) return "0";
     return Texte_Decimal_De(v);
+}
+
+std::string Texte_Decimal_Sept_Chiffres(float v) {
+    if (!std::isfinite(v) || v == 0) return "0";
+    // The digits and exponent of v rounded to p significant digits, fewest first.
+    std::array<char, 64> tampon{};
+    std::string chiffres;
+    int exposant = 0;
+    for (int p = 1; p <= 7; ++p) {
+        const auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(),
+                                             static_cast<double>(v), std::chars_format::scientific, p - 1);
+        if (ec != std::errc()) return "0";
+        const std::string_view t(tampon.data(), static_cast<std::size_t>(fin - tampon.data()));
+        const auto e = t.find('e');
+        float relu = 0;
+        std::from_chars(t.data(), t.data() + t.size(), relu);
+        chiffres.clear();
+        for (char c : t.substr(0, e))
+            if (Chiffre(c)) chiffres.push_back(c);
+        exposant = static_cast<int>(Lire_Reel(t.substr(e + 1)));
+        if (relu == v) break;
+    }
+    while (chiffres.size() > 1 && chiffres.back() == '0')
+        chiffres.pop_back();
+    // Plain decimal: the point placed by the exponent, zeros added where needed.
+    const int n = static_cast<int>(chiffres.size());
+    std::string texte = v < 0 ? "-" : "";
+    if (exposant < 0) {
+        texte += "0." + std::string(static_cast<std::size_t>(-exposant - 1), '0') + chiffres;
+    } else if (exposant + 1 >= n) {
+        texte += chiffres + std::string(static_cast<std::size_t>(exposant + 1 - n), '0');
+    } else {
+        texte += chiffres.substr(0, static_cast<std::size_t>(exposant + 1)) + "." +
+                 chiffres.substr(static_cast<std::size_t>(exposant + 1));
+    }
+    return texte;
 }
 
 } // namespace halvex

@@ -36,11 +36,12 @@ std::string Sans_Blancs(std::string_view texte);
 // decimal number (sign, digits, optional point and digits, optional exponent);
 // "." is the decimal separator whatever the locale; 0 when there is none. Allocates
 // nothing. Out of range: the largest finite value of the sign, or zero. `Longueur`, when
-// given, receives the count of characters read (leading blanks and the number; 0 when
-// there is no number).
+// given, receives Longueur_Nombre(texte), found in the same pass.
 double Lire_Reel(std::string_view texte, std::size_t* Longueur = nullptr);
 // Whether the text holds a number for Lire_Reel to read (otherwise it reads 0).
 bool Commence_Par_Nombre(std::string_view texte);
+// Length of the prefix Lire_Reel reads (leading blanks included); 0 when it reads none.
+std::size_t Longueur_Nombre(std::string_view texte);
 
 // Whole-number fields: the real value rounded to the nearest, halves to even; nothing
 // (std::nullopt) when the result lies outside the field's range.
@@ -64,5 +65,9 @@ void Ecrire_Decimal_Arrondi(std::string& cible, double v, int16_t n);
 std::string Texte_Milliers(double v);
 // The same for a single-precision value (shortest text that reads back the same float).
 std::string Texte_Decimal_Simple(float v);
+// A single-precision value in at most seven significant digits, plain decimal: the
+// shortest such text that reads back the same float, or the value rounded to seven
+// digits when none does ("0.0012" for the float nearest 0.0011999999).
+std::string Texte_Decimal_Sept_Chiffres(float v);
 
 } // namespace halvex

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collision/cache_collision.h"
+#include "collision/controle_collision.h"
 #include "geometry/types.h"
 #include "kinematics/placement.h"
 #include "machine/arbre_outils.h"
@@ -78,6 +79,15 @@ struct Simulateur {
     std::vector<Facette> Facettes_Element_Monde;
     // Facet trees of the two partitions and scratch storage of the collision check.
     Cache_Collision Acceleration_Collision;
+    // The answer of the last collision check.
+    Resultat_Collision Derniere_Collision;
+    // The two bodies of the last collision reported, drawn in red until the next move
+    // (Corps Aucun: none).
+    struct Paire_Rouge {
+        Corps_Collision Corps = Corps_Collision::Aucun;
+        int Element = -1;
+        Obstacle_Collision Contre = Obstacle_Collision::Aucun;
+    } Paire_Collision;
 
     // Files.
     std::string Dossier_Programme; // holds Halvex.ini and Machine_def/

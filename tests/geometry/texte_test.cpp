@@ -148,7 +148,9 @@ TEST(LectureNumerique, LectureDirecteEgaleFromChars) {
         const auto attendu = Prefixe_Par_From_Chars(t);
         if (!attendu) continue;
         ++compares;
-        ASSERT_EQ(std::bit_cast<uint64_t>(Lire_Reel(t)), std::bit_cast<uint64_t>(*attendu)) << t;
+        std::size_t lus = 0;
+        ASSERT_EQ(std::bit_cast<uint64_t>(Lire_Reel(t, &lus)), std::bit_cast<uint64_t>(*attendu)) << t;
+        ASSERT_EQ(lus, Longueur_Nombre(t)) << t;
     }
     EXPECT_GT(compares, 150000);
 }
@@ -251,5 +253,66 @@ TEST(TexteMilliers, MotifGroupe) {
                                          {-812.34049, "-812.34"}}) {
         SCOPED_TRACE(c.attendu);
         EXPECT_EQ(Texte_Milliers(c.v), c.attendu);
+    }
+}
+
+TEST(LectureNumerique, LongueurDuNombreLu) {
+    struct Cas {
+        const char* texte;
+        std::size_t longueur;
+    };
+    for (const Cas& c : {Cas{"12.5", 4}, Cas{"  -3", 4}, Cas{"+.5e-3x", 6}, Cas{"1e", 1}, Cas{"1e+", 1},
+                         Cas{"12,5", 2}, Cas{".", 0}, Cas{"-", 0}, Cas{"", 0}, Cas{"abc", 0}, Cas{"5.", 2},
+                         Cas{"\t7", 2}, Cas{"1.2.3", 3}}) {
+        SCOPED_TRACE(c.texte);
+        EXPECT_EQ(Longueur_Nombre(c.texte), c.longueur);
+        // Lire_Reel reads exactly that prefix.
+        EXPECT_EQ(Lire_Reel(std::string(c.texte).substr(0, c.longueur)), Lire_Reel(c.texte));
+    }
+}
+
+TEST(TexteDecimal, SeptChiffresSimplePrecision) {
+    struct Cas {
+        float v;
+        const char* attendu;
+    };
+    for (const Cas& c :
+         {Cas{0.001f + 0.0001f + 0.0001f, "0.0012"}, Cas{0.0025f, "0.0025"}, Cas{12.25f, "12.25"},
+          Cas{-45, "-45"}, Cas{0, "0"}, Cas{-0.0f, "0"}, Cas{1.0f / 3.0f, "0.3333333"},
+          Cas{123456789.0f, "123456800"}, Cas{1e-7f, "0.0000001"}, Cas{1e20f, "100000000000000000000"},
+          Cas{0.1f, "0.1"}, Cas{1234567.0f, "1234567"}}) {
+        SCOPED_TRACE(c.attendu);
+        EXPECT_EQ(Texte_Decimal_Sept_Chiffres(c.v), c.attendu);
+    }
+    // Cross-check over many values: at most seven significant digits; reads back the same
+    // float whenever seven digits can, and is then never longer than needed.
+    uint32_t graine = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        graine = graine * 1664525u + 1013904223u;
+        const float v = std::ldexp(static_cast<float>(graine % 1000000) / 1e6f + 0.5f,
+                                   static_cast<int>(graine % 61) - 30);
+        const std::string t = Texte_Decimal_Sept_Chiffres(v);
+        std::string chiffres;
+        for (char ch : t)
+            if (ch >= '0' && ch <= '9') chiffres.push_back(ch);
+        const auto premier = chiffres.find_first_not_of('0');
+        const auto dernier = chiffres.find_last_not_of('0');
+        ASSERT_NE(premier, std::string::npos) << t;
+        EXPECT_LE(dernier - premier + 1, 7u) << t;
+        const float relu = static_cast<float>(Lire_Reel(t));
+        const std::string court = Texte_Decimal_Simple(v);
+        std::string chiffres_courts;
+        for (char ch : court)
+            if (ch >= '0' && ch <= '9') chiffres_courts.push_back(ch);
+        const auto p = chiffres_courts.find_first_not_of('0');
+        const auto d = chiffres_courts.find_last_not_of('0');
+        if (d - p + 1 <= 7) {
+            EXPECT_EQ(relu, v) << t;
+            if (std::fabs(v) >= 1e-6f) {
+                EXPECT_EQ(t, court);
+            }
+        } else {
+            EXPECT_NEAR(relu, v, std::fabs(v) * 1e-6) << t;
+        }
     }
 }
