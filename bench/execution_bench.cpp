@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "iso/editeur_texte.h"
-#include "collision/controle_collision.h"
+#include "simulation/collision_machine.h"
 #include "iso/execute_programme.h"
 #include "kinematics/calcul_position.h"
 #include "programme_long.h"
