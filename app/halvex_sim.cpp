@@ -82,6 +82,7 @@ class Interface_Console : public Interface_Utilisateur {
     void Boite_Message(const std::string& titre, const std::string& texte) override {
         std::cerr << titre << " : " << texte << '\n';
     }
+    bool Panneau_Visible() const override { return false; }
 
   private:
     Simulateur*& s_;
@@ -294,21 +295,25 @@ int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& program
         editeur.Fixer_Texte(texte);
         s.Fichier_Iso_Courant = programme;
     }
-    std::string tampon_csv;
+    // Both CSV files are written as the run goes, each into a temporary file put in place
+    // at the end: a file that cannot be written is said before the run.
+    std::optional<Fichier_Flux> blocs;
     if (!csv.Blocs.empty()) {
-        tampon_csv =
-            "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n";
+        blocs.emplace(csv.Blocs);
+        if (!blocs->Ouvert()) return Erreur("impossible d'écrire " + csv.Blocs + " : " + blocs->Raison());
+        blocs->Ecrire(
+            "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n");
         s.Sur_Mouvement = [&](int ligne, const Position_Outil& p, bool ok) {
             std::string r = std::to_string(ligne + 1);
             for (double v : {p.X, p.Y, p.Z, p.I, p.J, p.K})
                 r += "," + Csv(v);
-            tampon_csv += r + Colonnes_Machine_Csv(s) + (ok ? ",1\n" : ",0\n");
+            blocs->Ecrire(r + Colonnes_Machine_Csv(s) + (ok ? ",1\n" : ",0\n"));
         };
     }
     std::optional<Fichier_Flux> pas;
     if (!csv.Pas.empty()) {
         pas.emplace(csv.Pas);
-        if (!pas->Ouvert()) return Erreur("impossible d'écrire " + csv.Pas);
+        if (!pas->Ouvert()) return Erreur("impossible d'écrire " + csv.Pas + " : " + pas->Raison());
         pas->Ecrire("ligne,pas,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z\n");
         s.Sur_Pas = [&](const Position_Outil& p, int k, int) {
             // The tool tip of this very step.
@@ -321,11 +326,11 @@ int Executer(Simulateur& s, Editeur_Console& editeur, const std::string& program
     }
     const bool fin = Simulation_Fichier(s, editeur);
     s.Sur_Pas = nullptr;
+    s.Sur_Mouvement = nullptr;
     if (editeur.terminal_) std::cerr << '\n';
-    std::string raison;
-    if (!csv.Blocs.empty() && !Ecrire_Fichier_Atomique(csv.Blocs, tampon_csv, &raison))
-        return Erreur("impossible d'écrire " + csv.Blocs + " : " + raison);
-    if (pas && !pas->Valider()) return Erreur("impossible d'écrire " + csv.Pas);
+    if (blocs && !blocs->Valider())
+        return Erreur("impossible d'écrire " + csv.Blocs + " : " + blocs->Raison());
+    if (pas && !pas->Valider()) return Erreur("impossible d'écrire " + csv.Pas + " : " + pas->Raison());
     std::cout.flush();
     if (!fin) return 1;
     return s.Evenements.Non_Simules() > 0 ? 3 : 0;

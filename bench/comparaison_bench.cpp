@@ -1,15 +1,25 @@
 // Side by side with the peer libraries, on the same inputs: the collision check against
 // FCL (OBBRSS trees, fcl::collide with the default request, which stops at the first
-// contact) over 1,000 poses near contact, every answer compared; the reading of a
-// 100k-facet ASCII STL against Assimp::Importer::ReadFile(path, 0). Besides Google
+// contact) over 1,000 poses near contact, every answer compared; the reading of 100k- and
+// 1M-facet ASCII STL files against Assimp::Importer::ReadFile(path, 0), and the whole load
+// of the 1M piece (read, partition, collision trees) with its memory. Besides Google
 // Benchmark's table, prints one "ratio <name>: <value>" line per figure (ours / theirs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -22,6 +32,7 @@
 #include "geometry/fonction.h"
 #include "machine/import_stl.h"
 #include "scene_bench.h"
+#include "simulation/chargement.h"
 
 namespace halvex::bench {
 namespace {
@@ -173,6 +184,121 @@ Statistiques Statistiques_De(std::vector<double> t) {
     return {somme / static_cast<double>(t.size()), rang(0.5), rang(0.99)};
 }
 
+// Wall and processor time of one call (the processor time of every thread of the process).
+struct Temps {
+    double Mur = 1e300, Processeur = 1e300;
+};
+template <class Fonction> void Mesurer(Temps& t, Fonction&& f) {
+    const std::clock_t c0 = std::clock();
+    const auto a = Horloge::now();
+    f();
+    const auto b = Horloge::now();
+    const std::clock_t c1 = std::clock();
+    t.Mur = std::min(t.Mur, Secondes(a, b));
+    t.Processeur = std::min(t.Processeur, static_cast<double>(c1 - c0) / CLOCKS_PER_SEC);
+}
+
+double Mega_Octets(const std::string& chemin) {
+    return static_cast<double>(std::filesystem::file_size(chemin)) / 1e6;
+}
+
+// Our reader (both cores for a large file) against Assimp's ReadFile, alternated, the
+// fastest of `tours` runs of each: the machine is shared, its other work only slows a run
+// down. The ratio is that of wall times; processor times (every thread counted) follow.
+void Lecture_Comparee(const std::string& fichier, const char* nom, int tours) {
+    Temps nous, eux;
+    int32_t facettes = 0;
+    for (int k = 0; k < tours; ++k) {
+        Maillage m;
+        Journal log;
+        Interface_Silencieuse ui;
+        Mesurer(nous, [&] { Lire_STL(fichier, m, false, log, ui); });
+        facettes = m.NbFacettes;
+        Assimp::Importer importeur;
+        Mesurer(eux, [&] {
+            if (!importeur.ReadFile(fichier, 0)) std::printf("assimp: %s\n", importeur.GetErrorString());
+        });
+    }
+    std::printf("stl %s: %d facets, %.0f MB; halvex %.1f ms, assimp %.1f ms (best of %d, wall clock); "
+                "processor time halvex %.1f ms (all threads), assimp %.1f ms\n",
+                nom, facettes, Mega_Octets(fichier), nous.Mur * 1e3, eux.Mur * 1e3, tours,
+                nous.Processeur * 1e3, eux.Processeur * 1e3);
+    std::printf("ratio stl/assimp %s: %.2f\n", nom, nous.Mur / eux.Mur);
+}
+
+// Resident memory of the process now and at its peak since the last reset, in bytes.
+long Octets_Status(const char* cle) {
+    std::ifstream f("/proc/self/status");
+    std::string ligne;
+    while (std::getline(f, ligne))
+        if (ligne.rfind(cle, 0) == 0) return std::atol(ligne.c_str() + std::strlen(cle)) * 1024L;
+    return -1;
+}
+
+// A 1,000,000-facet piece: read by Assimp, and loaded as halvex-sim loads a piece (read,
+// partition, log lines) with the collision check's facet trees built, on the
+// demonstration machine. The memory figure is the growth of the peak resident set over
+// the load, per facet, measured in a child process so that nothing freed before is reused.
+void Chargement_1M() {
+    Dossier_Bench dossier;
+    const std::string fichier = dossier.Chemin("piece_1M.stl");
+    Ecrire_STL_Ascii(fichier, Maillage_Piece(1000000), "piece");
+    Lecture_Comparee(fichier, "1M", 3);
+
+    int tube[2];
+    if (::pipe(tube) != 0) return;
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        ::close(tube[0]);
+        Simulateur s;
+        s.Dossier_Programme = HALVEX_DATA;
+        Ouvrir_Choix_Machine(s);
+        double resultat[4] = {-1, -1, -1, -1};
+        if (Fermer_Choix_Machine(s)) {
+            std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+            const long avant = Octets_Status("VmRSS:");
+            Temps t;
+            bool charge = false;
+            Mesurer(t, [&] {
+                charge = Charger_Piece_Commande(s, fichier);
+                // The check builds its facet trees when the two root boxes first meet; they
+                // are built here as that first check would.
+                s.Acceleration_Collision.Piece.Mettre_A_Jour(s.Piece);
+                const Definition_Machine& m = s.Machine_Courante;
+                if (m.Element_Collision >= 0 && static_cast<std::size_t>(m.Element_Collision) < m.Elements.size())
+                    s.Acceleration_Collision.Element.Mettre_A_Jour(
+                        m.Elements[static_cast<std::size_t>(m.Element_Collision)]);
+            });
+            const long pic = Octets_Status("VmHWM:");
+            if (charge)
+                resultat[0] = t.Mur, resultat[1] = t.Processeur, resultat[2] = s.Piece.Maillage.NbFacettes,
+                resultat[3] = static_cast<double>(pic - avant);
+        }
+        if (::write(tube[1], resultat, sizeof resultat) != sizeof resultat) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(tube[1]);
+    double r[4] = {-1, -1, -1, -1};
+    const bool lu = fils > 0 && ::read(tube[0], r, sizeof r) == sizeof r;
+    ::close(tube[0]);
+    if (fils > 0) ::waitpid(fils, nullptr, 0);
+    if (!lu || r[0] < 0) {
+        std::printf("chargement 1M: impossible (machine de démonstration absente ?)\n");
+        return;
+    }
+    Temps eux;
+    for (int k = 0; k < 2; ++k) {
+        Assimp::Importer importeur;
+        Mesurer(eux, [&] { importeur.ReadFile(fichier, 0); });
+    }
+    std::printf("chargement 1M (piece read, partition, collision trees): %.2f s wall, %.2f s processor; "
+                "assimp read %.2f s wall\n",
+                r[0], r[1], eux.Mur);
+    std::printf("ratio chargement 1M/assimp lecture 1M: %.2f\n", r[0] / eux.Mur);
+    std::printf("octets par facette: %.0f (peak resident growth %.0f MB over %.0f facets)\n", r[3] / r[2],
+                r[3] / 1e6, r[2]);
+}
+
 void Ratios() {
     Scene& sc = La_Scene();
     const std::size_t n = sc.poses.size();
@@ -207,28 +333,8 @@ void Ratios() {
     std::printf("ratio collision/fcl p99: %.2f\n", N.p99 / E.p99);
     std::printf("answers differing: %d\n", differentes);
 
-    std::vector<double> lecture, assimp;
-    Maillage m;
-    Journal log;
-    Interface_Silencieuse ui;
-    Assimp::Importer importeur;
-    for (int k = 0; k < 5; ++k) {
-        Vider_Maillage(m);
-        auto a = Horloge::now();
-        Lire_STL(sc.fichier_100k, m, false, log, ui);
-        auto b = Horloge::now();
-        lecture.push_back(Secondes(a, b));
-        a = Horloge::now();
-        const aiScene* scene = importeur.ReadFile(sc.fichier_100k, 0);
-        b = Horloge::now();
-        assimp.push_back(Secondes(a, b));
-        if (!scene) std::printf("assimp: %s\n", importeur.GetErrorString());
-        importeur.FreeScene();
-    }
-    const Statistiques L = Statistiques_De(lecture), A = Statistiques_De(assimp);
-    std::printf("stl 100k facets: halvex %.1f ms, assimp %.1f ms (median of 5)\n", L.mediane * 1e3,
-                A.mediane * 1e3);
-    std::printf("ratio stl/assimp: %.2f\n", L.mediane / A.mediane);
+    Lecture_Comparee(sc.fichier_100k, "100k", 7);
+    Chargement_1M();
 }
 
 } // namespace

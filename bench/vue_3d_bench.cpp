@@ -1,7 +1,9 @@
 // Frame time of the 3D view: the demonstration machine over a work piece of about
-// 100,000 facets, drawn from display lists against facet by facet in immediate mode, in
-// an 800 x 600 offscreen framebuffer (needs an X display: run under xvfb-run). Prints
-// "ratio direct/listes mode <m>: <value>" after Google Benchmark's table.
+// 100,000 facets, in an 800 x 600 offscreen framebuffer (needs an X display: run under
+// xvfb-run). The view's way (display lists compiled from vertex arrays) against plain
+// glDrawArrays of the same arrays at every frame, and against facet by facet in immediate
+// mode. Prints "ratio image/drawarrays mode <m>: <value>" and "ratio direct/listes mode
+// <m>: <value>" after Google Benchmark's table.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -54,8 +57,8 @@ struct Banc {
         pret = true;
     }
 
-    void Image(bool listes, int mode) {
-        scene.Utiliser_Listes(listes);
+    void Image(Envoi_Maillages envoi, int mode) {
+        scene.Utiliser_Envoi(envoi);
         s.Mode_Rendu = mode;
         scene.Dessine_Scene(s, s.Panel.CHK, s.Mode_Rendu, s.Panel.OptionTracerParcours, s.Panel.CheckBox);
         glFinish();
@@ -64,38 +67,52 @@ struct Banc {
 
 Banc* banc = nullptr;
 
-void BM_Image(benchmark::State& etat, bool listes) {
+void BM_Image(benchmark::State& etat, Envoi_Maillages envoi) {
     if (!banc->pret) {
         etat.SkipWithError("pas de contexte OpenGL ou machine de démonstration absente");
         return;
     }
     const int mode = static_cast<int>(etat.range(0));
-    banc->Image(listes, mode); // lists compiled outside the timing, as after a load
+    banc->Image(envoi, mode); // lists compiled outside the timing, as after a load
     for (auto _ : etat)
-        banc->Image(listes, mode);
+        banc->Image(envoi, mode);
     etat.counters["facettes"] = banc->s.Piece.Maillage.NbFacettes;
 }
 
 void BM_Image_Listes(benchmark::State& etat) {
-    BM_Image(etat, true);
+    BM_Image(etat, Envoi_Maillages::Listes);
+}
+void BM_Image_Tableaux(benchmark::State& etat) {
+    BM_Image(etat, Envoi_Maillages::Tableaux);
 }
 void BM_Image_Direct(benchmark::State& etat) {
-    BM_Image(etat, false);
+    BM_Image(etat, Envoi_Maillages::Facettes);
 }
 BENCHMARK(BM_Image_Listes)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Image_Tableaux)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Image_Direct)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// Median frame time of `n` frames, seconds.
-double Mediane(bool listes, int mode, int n) {
-    banc->Image(listes, mode);
-    std::vector<double> t;
-    for (int i = 0; i < n; ++i) {
-        const auto a = std::chrono::steady_clock::now();
-        banc->Image(listes, mode);
-        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+// Frame times of the sending ways, `n` frames each, taken in turn so that the machine's
+// other work weighs on all alike; the fastest frame of each, as processor time of the
+// whole process (llvmpipe draws on threads of its own: they are counted) and as wall time.
+struct Temps_Image {
+    double Processeur = 1e300, Mur = 1e300;
+};
+std::vector<Temps_Image> Meilleures(const std::vector<Envoi_Maillages>& envois, int mode, int n) {
+    std::vector<Temps_Image> t(envois.size());
+    for (Envoi_Maillages e : envois)
+        banc->Image(e, mode); // lists compiled, arrays made
+    for (int i = 0; i < n; ++i)
+        for (std::size_t k = 0; k < envois.size(); ++k) {
+            const std::clock_t c = std::clock();
+            const auto a = std::chrono::steady_clock::now();
+            banc->Image(envois[k], mode);
+            const auto b = std::chrono::steady_clock::now();
+            t[k].Processeur =
+                std::min(t[k].Processeur, static_cast<double>(std::clock() - c) / CLOCKS_PER_SEC);
+            t[k].Mur = std::min(t[k].Mur, std::chrono::duration<double>(b - a).count());
+        }
+    return t;
 }
 
 } // namespace
@@ -109,9 +126,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (b.pret) {
         for (int mode = 1; mode <= 3; ++mode) {
-            const double listes = Mediane(true, mode, 15), direct = Mediane(false, mode, 15);
-            std::printf("ratio direct/listes mode %d: %.2f (%.1f ms / %.1f ms)\n", mode, direct / listes,
-                        direct * 1e3, listes * 1e3);
+            const std::vector<Temps_Image> t = Meilleures(
+                {Envoi_Maillages::Listes, Envoi_Maillages::Tableaux, Envoi_Maillages::Facettes}, mode, 15);
+            std::printf(
+                "image mode %d: lists %.1f ms, drawarrays %.1f ms, facet by facet %.1f ms (processor time "
+                "of all threads, best of 15); wall %.1f / %.1f / %.1f ms\n",
+                mode, t[0].Processeur * 1e3, t[1].Processeur * 1e3, t[2].Processeur * 1e3, t[0].Mur * 1e3,
+                t[1].Mur * 1e3, t[2].Mur * 1e3);
+            std::printf("ratio image/drawarrays mode %d: %.2f\n", mode, t[0].Processeur / t[1].Processeur);
+            std::printf("ratio direct/listes mode %d: %.2f\n", mode, t[2].Processeur / t[0].Processeur);
         }
     }
     b.scene.Liberer();

@@ -24,6 +24,10 @@ class Interface_Utilisateur {
     virtual void Dessiner_Chargement() { Redessiner(); }
     // Applies the light of the three light scroll bars (Panel.HScroll) to the view.
     virtual void Init_Lumiere() {}
+    // Whether the panel's boxes are shown while a program runs. Without a window (halvex-sim)
+    // the position boxes are not written at every move of a run: their values are kept and
+    // written once, as the last move left them, when the run ends.
+    virtual bool Panneau_Visible() const { return true; }
     // A question with the answers `choix`: the index of the one taken. Without a user to ask
     // (headless), the first answer, which is the default.
     virtual int Question(const std::string& /*titre*/, const std::string& /*texte*/,

@@ -15,8 +15,17 @@ Vecteur Normale_Triangle(const Vecteur& p, const Vecteur& q, const Vecteur& r) {
     return Normaliser(Produit_Vectoriel(Soustraire(p, q), Soustraire(r, q)));
 }
 
+namespace {
+// 10^n: exact doubles up to 10^22, from a table (pow gives the same exact values, slowly).
+double Dix_Puissance(int16_t n) {
+    static constexpr double Puissances[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n <= 22 ? Puissances[n] : std::pow(10.0, n);
+}
+} // namespace
+
 double Arrondi(double x, int16_t n) {
-    const double p = std::pow(10.0, n);
+    const double p = Dix_Puissance(n);
     return std::floor(x * p + 0.5) / p;
 }
 

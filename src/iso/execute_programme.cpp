@@ -2,6 +2,7 @@
 // simulated, the closing line and the timing lines.
 #include "iso/execute_programme.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -66,7 +67,11 @@ bool Faire_Deplacements(Simulateur& s, const Plan_Bloc& p) {
 // follows a last line without line end; `numero` counts the blocks from 0.
 Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero, const std::string& texte,
                     Lecture& lecture, Compte& compte) {
-    if (ligne >= 0) ed.Selectionner_Ligne(ligne);
+    if (ligne >= 0) {
+        ed.Selectionner_Ligne(ligne);
+        // A stop asked while the window held the run before this block (a pause).
+        if (s.Arret_Demande) return Suite::Arret_Demande;
+    }
     s.Evenements.Debut_Bloc(numero + 1, texte);
     // The moves of the block gather their warnings; they are reported once, at its end.
     struct Bloc {
@@ -166,7 +171,7 @@ std::string Bilan(const Simulateur& s, Suite suite, const Compte& c) {
 
 } // namespace
 
-bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme) {
+bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_Depart) {
     s.Trajet_Outil.assign(1, Vecteur{});
     s.Arret_Demande = false;
     s.Evenements.Effacer();
@@ -183,9 +188,13 @@ bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme) {
         pose->K = axe.K;
     }
     Compte compte;
+    const int n = Programme.Nombre_Lignes();
+    // A run from a later line: the lines before it only feed the modal state.
+    const int depart = std::clamp(Ligne_Depart, 0, n);
+    for (int i = 0; i < depart; ++i)
+        lecture.Lire(Programme.Ligne(i));
     const Suite suite = [&] {
-        const int n = Programme.Nombre_Lignes();
-        for (int i = 0; i < n; ++i) {
+        for (int i = depart; i < n; ++i) {
             const Suite r = Executer_Bloc(s, Programme, i, i, Programme.Ligne(i), lecture, compte);
             if (r != Suite::Continuer) return r;
         }
@@ -195,6 +204,7 @@ bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme) {
         return Suite::Continuer;
     }();
     s.Log.Ecrit_Log(Bilan(s, suite, compte), Journal::Voyant_Neutre);
+    Ecrire_Boites_Differees(s);
     // Moves made after the run belong to no block.
     s.Evenements.Debut_Bloc(0, std::string());
     return suite == Suite::Continuer;
@@ -218,7 +228,8 @@ std::string Texte_Duree(long t1, long t2) {
     return Texte_Heure(((t2 - t1) % 86400 + 86400) % 86400);
 }
 
-bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horloge_Jour& horloge) {
+bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horloge_Jour& horloge,
+                        int Ligne_Depart) {
     s.Log.Efface_Log();
     if (!s.Machine_Chargee) {
         s.Log.Ecrit_Log(Texte_Machine_Absente, Journal::Voyant_Neutre);
@@ -239,7 +250,7 @@ bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme, const Horlo
     s.Log.Efface_Log();
     const long t1 = horloge();
     s.Log.Ecrit_Log("temps departs " + Texte_Heure(t1), Journal::Voyant_Neutre);
-    const bool resultat = Execute_Programme(s, Programme);
+    const bool resultat = Execute_Programme(s, Programme, Ligne_Depart);
     const long t2 = horloge();
     s.Log.Ecrit_Log("temps fin " + Texte_Heure(t2), Journal::Voyant_Neutre);
     s.Log.Ecrit_Log("temps diff " + Texte_Duree(t1, t2), Journal::Voyant_Neutre);

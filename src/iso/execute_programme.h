@@ -20,8 +20,10 @@ namespace halvex {
 // mark in the editor and a Bloc_Non_Simule event, and the run goes on. The last log line
 // is "Fin du programme : B blocs, M mouvements, K blocs non simulés", or "Arrêt ligne N :"
 // with the reason ("mouvement refusé", "collision", "erreur outil"), or "Arrêt demandé
-// ligne N".
-bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme);
+// ligne N". `Ligne_Depart` (from 0) starts the run at that line, with the modal state the
+// lines before it build, read as the run would read them but without acting (no move, no
+// tool change, no program origin); those lines count as no block.
+bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_Depart = 0);
 
 // Seconds since midnight, local time.
 using Horloge_Jour = std::function<long()>;
@@ -34,7 +36,8 @@ std::string Texte_Duree(long t1, long t2);
 // "S&imulation Fichier": refuses without a machine or an ISO file, otherwise runs the
 // program between the lines "temps departs ", "temps fin " and "temps diff ". Returns the
 // result of the run (False when refused).
+// `Ligne_Depart`: the run starts at that line (Execute_Programme).
 bool Simulation_Fichier(Simulateur& s, Editeur_Programme& Programme,
-                        const Horloge_Jour& horloge = Secondes_Du_Jour);
+                        const Horloge_Jour& horloge = Secondes_Du_Jour, int Ligne_Depart = 0);
 
 } // namespace halvex

@@ -1,16 +1,23 @@
-// STL reader (one streaming pass, no allocation per line) and the box partition of a mesh.
+// STL reader (ASCII in one pass over the file read in blocks, large files in parts read at
+// once on the processor's cores; binary) and the box partition of a mesh.
 #include "machine/import_stl.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "geometry/fonction.h"
@@ -24,85 +31,124 @@ namespace {
 // Largest facet count whose vertex count (three per facet) fits the 32-bit count.
 constexpr int64_t Facettes_Maxi = std::numeric_limits<int32_t>::max() / 3;
 
-struct Fermeture_Fichier {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using Fichier_Ouvert = std::unique_ptr<std::FILE, Fermeture_Fichier>;
+// Files read in parts, and the size of a part, from which the cores share a text file.
+constexpr uint64_t Taille_Min_Partie = 1u << 19;
+constexpr int Parties_Maxi = 8;
+// Bytes read at once by each part.
+constexpr std::size_t Taille_Bloc = 1u << 18;
 
-Fichier_Ouvert Ouvrir(const std::string& chemin) {
-    return Fichier_Ouvert(std::fopen(std::filesystem::path(chemin).c_str(), "rb"));
-}
-
-// Lines of a file read in large blocks. CR LF, LF and a lone CR each end a line; a last
-// line without line end still counts. Lines are views into the block, valid until the
-// next call.
-class Lecteur_Lignes {
+// The file, read by offset: several parts read it at the same time, each from its own
+// offset. Reads that fail or come short are told to the caller, never signalled (a file
+// cut while it is read ends early, as for a stream).
+class Fichier_Lu {
   public:
-    explicit Lecteur_Lignes(std::FILE* f) : f_(f), tampon_(1 << 20) {}
-
-    bool Ligne(std::string_view& ligne) {
-        for (;;) {
-            if (cr_avant_ && debut_ < fin_) {
-                // The previous line ended with CR: a LF right after it belongs to that end.
-                if (tampon_[debut_] == '\n') ++debut_;
-                cr_avant_ = false;
-            }
-            const char* d = tampon_.data() + debut_;
-            const std::size_t n = fin_ - debut_;
-            const char* lf = static_cast<const char*>(std::memchr(d, '\n', n));
-            const std::size_t avant_lf = lf ? static_cast<std::size_t>(lf - d) : n;
-            const char* cr = static_cast<const char*>(std::memchr(d, '\r', avant_lf));
-            if (cr || lf) {
-                // A CR at the very end of the block may be followed by a LF not read yet:
-                // that is handled by cr_avant_ on the next call.
-                const std::size_t longueur = cr ? static_cast<std::size_t>(cr - d) : avant_lf;
-                ligne = std::string_view(d, longueur);
-                if (cr) {
-                    if (longueur + 1 < n && d[longueur + 1] == '\n') {
-                        debut_ += longueur + 2;
-                    } else {
-                        debut_ += longueur + 1;
-                        cr_avant_ = true;
-                    }
-                } else {
-                    debut_ += longueur + 1;
-                }
-                return true;
-            }
-            if (fin_fichier_) {
-                if (debut_ == fin_) return false;
-                ligne = std::string_view(d, n);
-                debut_ = fin_;
-                return true;
-            }
-            Remplir();
-        }
+    explicit Fichier_Lu(const std::string& chemin) : fd_(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Fichier_Lu() {
+        if (fd_ >= 0) ::close(fd_);
     }
+    Fichier_Lu(const Fichier_Lu&) = delete;
+    Fichier_Lu& operator=(const Fichier_Lu&) = delete;
 
-    bool Erreur() const { return erreur_; }
+    // The size of a regular file; false for anything else or when it cannot be known.
+    bool Taille(uint64_t& taille) const {
+        struct stat e {};
+        if (fd_ < 0 || ::fstat(fd_, &e) != 0 || !S_ISREG(e.st_mode)) return false;
+        taille = static_cast<uint64_t>(e.st_size);
+        return true;
+    }
+    // Up to `n` bytes from `position` into `tampon`: the count read (less at the end of
+    // the file), or -1 on a read error.
+    int64_t Lire(uint64_t position, char* tampon, std::size_t n) const {
+        std::size_t lu = 0;
+        while (lu < n) {
+            const ssize_t r = ::pread(fd_, tampon + lu, n - lu, static_cast<off_t>(position + lu));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return -1;
+            if (r == 0) break;
+            lu += static_cast<std::size_t>(r);
+        }
+        return static_cast<int64_t>(lu);
+    }
 
   private:
-    void Remplir() {
-        if (debut_ > 0) {
-            std::memmove(tampon_.data(), tampon_.data() + debut_, fin_ - debut_);
-            fin_ -= debut_;
-            debut_ = 0;
-        }
-        if (fin_ == tampon_.size()) tampon_.resize(tampon_.size() * 2); // a line longer than the block
-        const std::size_t lu = std::fread(tampon_.data() + fin_, 1, tampon_.size() - fin_, f_);
-        fin_ += lu;
-        if (lu == 0) {
-            fin_fichier_ = true;
-            erreur_ = std::ferror(f_) != 0;
-        }
+    int fd_;
+};
+
+bool Fin_De_Ligne(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The lines of a file from a byte offset, read in blocks. CR LF, LF and a lone CR each
+// end a line; a last line without line end still counts. The current line starts at P
+// and ends at its first CR or LF, or at Limite at the end of the file: every line that
+// starts before Limite is whole in the block (a CR is never the last byte before Limite
+// unless the file ends there, so a CR LF pair is never split).
+class Lignes_Blocs {
+  public:
+    Lignes_Blocs(const Fichier_Lu& f, uint64_t debut, std::size_t bloc)
+        : f_(f), position_(debut), tampon_(std::max<std::size_t>(bloc, 1)) {
+        P = Limite = fin_ = tampon_.data();
     }
 
-    std::FILE* f_;
+    // Whether a line starts at P, reading on when the block holds no more whole line.
+    bool Disponible() { return P < Limite || Remplir(); }
+    // The file offset of P.
+    uint64_t Position() const { return position_ + static_cast<uint64_t>(P - tampon_.data()); }
+    bool Erreur() const { return erreur_; }
+
+    // The end of the line that starts at P (its CR or LF, or Limite).
+    const char* Fin_Ligne() const {
+        const char* e = P;
+        while (e < Limite && !Fin_De_Ligne(*e))
+            ++e;
+        return e;
+    }
+    // Moves P past the line end at `e`.
+    void Passer(const char* e) {
+        if (e < Limite && *e == '\r' && e + 1 < Limite && e[1] == '\n')
+            P = e + 2;
+        else
+            P = e < Limite ? e + 1 : Limite;
+    }
+
+    const char* P;
+    const char* Limite;
+
+  private:
+    bool Remplir() {
+        while (!fin_fichier_) {
+            // What is left (the start of a line not whole yet) goes to the front.
+            const std::size_t reste = static_cast<std::size_t>(fin_ - P);
+            position_ += static_cast<uint64_t>(P - tampon_.data());
+            std::memmove(tampon_.data(), P, reste);
+            if (reste == tampon_.size()) tampon_.resize(tampon_.size() * 2); // a line longer than a block
+            char* debut = tampon_.data();
+            const int64_t lu = f_.Lire(position_ + reste, debut + reste, tampon_.size() - reste);
+            P = debut;
+            fin_ = debut + reste + std::max<int64_t>(lu, 0);
+            if (lu <= 0) {
+                fin_fichier_ = true;
+                erreur_ = lu < 0;
+                Limite = fin_;
+                break;
+            }
+            // The end of the last line known to be whole: after a LF, or after a CR that
+            // is not the last byte read (a LF may follow it in the next block).
+            const char* l = fin_;
+            while (l > P && !(l[-1] == '\n' || (l[-1] == '\r' && l != fin_)))
+                --l;
+            Limite = l;
+            if (Limite > P) return true;
+        }
+        return P < Limite;
+    }
+
+    const Fichier_Lu& f_;
+    uint64_t position_; // file offset of the first byte of the block
     std::vector<char> tampon_;
-    std::size_t debut_ = 0, fin_ = 0;
+    const char* fin_;
     bool fin_fichier_ = false;
     bool erreur_ = false;
-    bool cr_avant_ = false;
 };
 
 bool Contient(std::string_view ligne, std::string_view mot) {
@@ -133,6 +179,12 @@ bool Mot_Sans_Casse(std::string_view t, std::size_t i, std::string_view mot) {
     return true;
 }
 
+Defaut_Coordonnee Defaut_De_Valeur(double v) {
+    return std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())
+               ? Defaut_Coordonnee::Hors_Limites
+               : Defaut_Coordonnee::Aucun;
+}
+
 // The numeric reading rule reads "nan", "inf" and "1.#INF" as 0 or 1 without a word, and a
 // number beyond the double range as the largest double: a mesh coordinate must not.
 Defaut_Coordonnee Controler_Coordonnee(std::string_view t) {
@@ -146,18 +198,25 @@ Defaut_Coordonnee Controler_Coordonnee(std::string_view t) {
     while (j < t.size() && ((t[j] >= '0' && t[j] <= '9') || t[j] == '.'))
         ++j;
     if (j > i && j < t.size() && t[j] == '#') return Defaut_Coordonnee::Non_Numerique;
-    if (std::fabs(Lire_Reel(t)) > static_cast<double>(std::numeric_limits<float>::max()))
-        return Defaut_Coordonnee::Hors_Limites;
-    return Defaut_Coordonnee::Aucun;
+    return Defaut_De_Valeur(Lire_Reel(t));
 }
 
 void Noter(Defaut_Coordonnee& pire, Defaut_Coordonnee d) {
     if (pire == Defaut_Coordonnee::Aucun) pire = d;
 }
 
+// A coordinate's value and what is wrong with it. `Chiffres_Seuls`: the text holds
+// nothing but blanks, digits, signs, points and the letters e and E, so it can name no
+// nan, no inf nor an old Windows form, and one reading gives both.
+template <bool Chiffres_Seuls> double Valeur_Controlee(std::string_view t, Defaut_Coordonnee& defaut) {
+    const double v = Lire_Reel(t);
+    Noter(defaut, Chiffres_Seuls ? Defaut_De_Valeur(v) : Controler_Coordonnee(t));
+    return v;
+}
+
 // One coordinate of a vector line: the value of T up to its first blank (0 when T has no
 // blank), and T becomes the text after that blank without leading blanks ("" without one).
-double Coordonnee_Suivante(std::string_view& t, Defaut_Coordonnee& defaut) {
+template <bool Chiffres_Seuls> double Coordonnee_Suivante(std::string_view& t, Defaut_Coordonnee& defaut) {
     std::size_t i = 0;
     while (i < t.size() && !Blanc(t[i]))
         ++i;
@@ -165,11 +224,18 @@ double Coordonnee_Suivante(std::string_view& t, Defaut_Coordonnee& defaut) {
         t = {};
         return 0.0;
     }
-    const std::string_view mot = t.substr(0, i);
-    Noter(defaut, Controler_Coordonnee(mot));
-    const double v = Lire_Reel(mot);
+    const double v = Valeur_Controlee<Chiffres_Seuls>(t.substr(0, i), defaut);
     t = Sans_Blancs_Devant(t.substr(i + 1));
     return v;
+}
+
+// The three coordinates of T, the text after the keyword of a vector line.
+template <bool Chiffres_Seuls>
+void Lire_Coordonnees(std::string_view t, Vecteur& V, Defaut_Coordonnee& defaut) {
+    t = Sans_Blancs_Devant(t);
+    V.X = Coordonnee_Suivante<Chiffres_Seuls>(t, defaut);
+    V.Y = Coordonnee_Suivante<Chiffres_Seuls>(t, defaut);
+    V.Z = Valeur_Controlee<Chiffres_Seuls>(t, defaut);
 }
 
 // Lire_Vecteur_STL, telling also what is wrong with the coordinates read.
@@ -182,13 +248,260 @@ bool Lire_Vecteur(std::string_view Ligne, Vecteur& V, Defaut_Coordonnee& defaut)
     } else {
         return false;
     }
-    t = Sans_Blancs_Devant(t);
-    V.X = Coordonnee_Suivante(t, defaut);
-    V.Y = Coordonnee_Suivante(t, defaut);
-    Noter(defaut, Controler_Coordonnee(t));
-    V.Z = Lire_Reel(t);
+    Lire_Coordonnees<false>(t, V, defaut);
     return true;
 }
+
+// ------------------------------------------------------------------ the usual line shapes
+// Exporters write the lines "facet normal X Y Z", "outer loop", "vertex X Y Z", "endloop"
+// and "endfacet", indented. A line of exactly that shape is read here without searching it
+// for every keyword; it holds no other keyword, so the general rule would read it the
+// same way. Any other line goes to the general rule.
+
+constexpr std::array<bool, 256> Table_Chiffres = [] {
+    std::array<bool, 256> t{};
+    for (const char c : std::string_view("0123456789+-.eE \t"))
+        t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+// The first non-blank character of the line at `p`.
+const char* Apres_Blancs(const char* p, const char* limite) {
+    while (p < limite && Blanc(*p))
+        ++p;
+    return p;
+}
+
+bool Commence(const char* p, const char* limite, std::string_view mot) {
+    return static_cast<std::size_t>(limite - p) >= mot.size() && std::memcmp(p, mot.data(), mot.size()) == 0;
+}
+
+// Whether only blanks follow `p` up to the line end; `fin` that end.
+bool Blancs_Seuls(const char* p, const char* limite, const char*& fin) {
+    p = Apres_Blancs(p, limite);
+    fin = p;
+    return p == limite || Fin_De_Ligne(*p);
+}
+
+// The three coordinates after the keyword that ends at `t`, when the rest of the line
+// holds only the characters of numbers and blanks; `fin` the line end. The rule of
+// Lire_Coordonnees in terms of the words of that rest: X is the first word's value when a
+// blank follows it (0 otherwise, and then Y and Z too), Y the second's on the same terms,
+// Z the third word's (0 without one). A word whose value is taken is checked.
+bool Coordonnees_Rapides(const char* t, const char* limite, Vecteur& V, Defaut_Coordonnee& defaut,
+                         const char*& fin) {
+    std::array<double, 3> valeurs{};
+    std::array<bool, 3> blanc_apres{};
+    int n = 0;
+    const char* p = Apres_Blancs(t, limite);
+    while (p < limite && !Fin_De_Ligne(*p)) {
+        if (n < 3) {
+            // The number at the start of the word: a blank ends it, so this is the word's value.
+            std::size_t lus = 0;
+            valeurs[static_cast<std::size_t>(n)] =
+                Lire_Reel(std::string_view(p, static_cast<std::size_t>(limite - p)), &lus);
+            p += lus;
+        }
+        while (p < limite && Table_Chiffres[static_cast<unsigned char>(*p)] && !Blanc(*p))
+            ++p;
+        if (p < limite && !Blanc(*p) && !Fin_De_Ligne(*p)) return false;
+        if (n < 3) blanc_apres[static_cast<std::size_t>(n)] = p < limite && Blanc(*p);
+        ++n;
+        p = Apres_Blancs(p, limite);
+    }
+    fin = p;
+    double c[3] = {0.0, 0.0, 0.0};
+    for (std::size_t k = 0; k < 3 && static_cast<int>(k) < n; ++k) {
+        if (k < 2 && !blanc_apres[k]) break; // this coordinate and those after it are 0
+        c[k] = valeurs[k];
+        Noter(defaut, Defaut_De_Valeur(c[k]));
+    }
+    V = {c[0], c[1], c[2]};
+    return true;
+}
+
+// ------------------------------------------------------------------ reading a part
+
+// How the reading of a part stopped.
+enum class Arret_Partie {
+    Aucun,             // at its bound, or at the end of the file
+    Coupe,             // the file ends inside a facet
+    Illisible,         // the system could not read the file
+    Normale_Non_Finie, // a coordinate of a normal is not a finite number of the format
+    Sommet_Non_Fini,   // the same for a vertex
+    Trop_Grand,        // beyond the 32-bit counts
+};
+
+// What a part of an ASCII file gave: its facets in file order, and what the reading of
+// the next part needs to know.
+struct Partie_Lue {
+    std::vector<Vecteur> Normales, Sommets; // unused by the part read into the mesh itself
+    int64_t Facettes = 0;                   // "facet normal" lines
+    int64_t Sommets_Comptes = 0;            // three per "outer loop" line read whole
+    std::string Nom;
+    bool Nom_Trouve = false;
+    Vecteur V;             // the last vector read
+    bool V_Lu = false;     // a vector was read in this part
+    bool V_Herite = false; // a vertex line without keyword repeated the vector before the part
+    Arret_Partie Arret = Arret_Partie::Aucun;
+    Defaut_Coordonnee Defaut = Defaut_Coordonnee::Aucun;
+    uint64_t Fin = 0;             // where the reading stopped: a line start outside any facet
+    bool Fin_Fichier = false;     // the file has no line after Fin
+    std::exception_ptr Exception; // thrown on a part's own thread, thrown again by the caller
+};
+
+// Reads the lines of `f` from `debut` (a line start outside any facet) until the first
+// line start outside any facet at or past `borne`, appending normals and vertices to the
+// two lists. `facettes_avant` and `sommets_avant` are the counts of the mesh before this
+// part (0 for a part read ahead, whose size keeps it far from the limits). `v` is the last
+// vector read before the part. `Rapide`: the usual line shapes are read directly.
+class Lecteur_Partie {
+  public:
+    Lecteur_Partie(const Fichier_Lu& f, uint64_t debut, uint64_t borne, int64_t facettes_avant,
+                   int64_t sommets_avant, const Vecteur& v, const Reglage_Lecture_STL& reglage,
+                   const std::atomic<bool>* abandon, std::vector<Vecteur>& normales,
+                   std::vector<Vecteur>& sommets, Partie_Lue& r)
+        : lignes_(f, debut, reglage.Octets_Par_Lecture > 0 ? reglage.Octets_Par_Lecture : Taille_Bloc),
+          borne_(borne), facettes_avant_(facettes_avant), sommets_avant_(sommets_avant),
+          rapide_(reglage.Voie_Rapide), abandon_(abandon), normales_(normales), sommets_(sommets), r_(r) {
+        r_.V = v;
+    }
+
+    void Lire() {
+        while (lignes_.Disponible()) {
+            if (lignes_.Position() >= borne_) break;
+            if (abandon_ && abandon_->load(std::memory_order_relaxed)) break;
+            if (!Ligne_Libre()) {
+                r_.Fin = lignes_.Position();
+                return;
+            }
+        }
+        r_.Fin = lignes_.Position();
+        r_.Fin_Fichier = !lignes_.Disponible();
+        if (r_.Fin_Fichier && lignes_.Erreur()) r_.Arret = Arret_Partie::Illisible;
+    }
+
+  private:
+    // A line read outside any facet. False when the reading stops on an error.
+    bool Ligne_Libre() {
+        const char* const limite = lignes_.Limite;
+        if (rapide_) {
+            const char* q = Apres_Blancs(lignes_.P, limite);
+            const char* fin = nullptr;
+            if (Commence(q, limite, "facet normal")) {
+                Vecteur n;
+                Defaut_Coordonnee d = Defaut_Coordonnee::Aucun;
+                if (Coordonnees_Rapides(q + 12, limite, n, d, fin)) {
+                    lignes_.Passer(fin);
+                    return Facette(n, d);
+                }
+            } else if (Commence(q, limite, "outer loop") && Blancs_Seuls(q + 10, limite, fin)) {
+                lignes_.Passer(fin);
+                return Boucle();
+            } else if ((Commence(q, limite, "endloop") && Blancs_Seuls(q + 7, limite, fin)) ||
+                       (Commence(q, limite, "endfacet") && Blancs_Seuls(q + 8, limite, fin))) {
+                lignes_.Passer(fin);
+                return true;
+            }
+        }
+        // The general rule: keywords anywhere in the line, letter case respected.
+        const char* fin = lignes_.Fin_Ligne();
+        const std::string_view ligne(lignes_.P, static_cast<std::size_t>(fin - lignes_.P));
+        lignes_.Passer(fin);
+        if (Contient(ligne, "solid")) {
+            r_.Nom = Nom_Solide_STL(ligne);
+            r_.Nom_Trouve = true;
+        }
+        if (Contient(ligne, "facet normal")) {
+            Vecteur n = r_.V;
+            Defaut_Coordonnee d = Defaut_Coordonnee::Aucun;
+            Lire_Vecteur(ligne, n, d);
+            return Facette(n, d);
+        }
+        if (Contient(ligne, "outer loop")) return Boucle();
+        return true;
+    }
+
+    // A "facet normal" line read (its normal `n`), then the line after it, which is only
+    // looked at for "outer loop".
+    bool Facette(const Vecteur& n, Defaut_Coordonnee d) {
+        if (facettes_avant_ + r_.Facettes >= Facettes_Maxi) return Arreter(Arret_Partie::Trop_Grand);
+        if (d != Defaut_Coordonnee::Aucun) {
+            r_.Defaut = d;
+            return Arreter(Arret_Partie::Normale_Non_Finie);
+        }
+        r_.V = n;
+        r_.V_Lu = true;
+        normales_.push_back(n);
+        ++r_.Facettes;
+        if (!lignes_.Disponible()) return Arreter(Coupe());
+        const char* const limite = lignes_.Limite;
+        const char* fin = nullptr;
+        if (rapide_) {
+            const char* q = Apres_Blancs(lignes_.P, limite);
+            if (Commence(q, limite, "outer loop") && Blancs_Seuls(q + 10, limite, fin)) {
+                lignes_.Passer(fin);
+                return Boucle();
+            }
+        }
+        fin = lignes_.Fin_Ligne();
+        const bool boucle =
+            Contient(std::string_view(lignes_.P, static_cast<std::size_t>(fin - lignes_.P)), "outer loop");
+        lignes_.Passer(fin);
+        return boucle ? Boucle() : true;
+    }
+
+    // The three lines after an "outer loop" line, each a vertex.
+    bool Boucle() {
+        if (sommets_avant_ + r_.Sommets_Comptes > std::numeric_limits<int32_t>::max() - 3)
+            return Arreter(Arret_Partie::Trop_Grand);
+        for (int k = 0; k < 3; ++k) {
+            if (!lignes_.Disponible()) return Arreter(Coupe());
+            const char* const limite = lignes_.Limite;
+            Defaut_Coordonnee d = Defaut_Coordonnee::Aucun;
+            const char* fin = nullptr;
+            const char* q = rapide_ ? Apres_Blancs(lignes_.P, limite) : limite;
+            Vecteur v;
+            if (rapide_ && Commence(q, limite, "vertex") && Coordonnees_Rapides(q + 6, limite, v, d, fin)) {
+                r_.V = v;
+                r_.V_Lu = true;
+            } else {
+                fin = lignes_.Fin_Ligne();
+                if (Lire_Vecteur(std::string_view(lignes_.P, static_cast<std::size_t>(fin - lignes_.P)), r_.V,
+                                 d))
+                    r_.V_Lu = true;
+                else if (!r_.V_Lu)
+                    r_.V_Herite = true; // repeats the vector of an earlier part
+            }
+            lignes_.Passer(fin);
+            if (d != Defaut_Coordonnee::Aucun) {
+                r_.Defaut = d;
+                return Arreter(Arret_Partie::Sommet_Non_Fini);
+            }
+            sommets_.push_back(r_.V);
+        }
+        r_.Sommets_Comptes += 3;
+        return true;
+    }
+
+    Arret_Partie Coupe() const { return lignes_.Erreur() ? Arret_Partie::Illisible : Arret_Partie::Coupe; }
+
+    bool Arreter(Arret_Partie a) {
+        r_.Arret = a;
+        return false;
+    }
+
+    Lignes_Blocs lignes_;
+    const uint64_t borne_;
+    const int64_t facettes_avant_, sommets_avant_;
+    const bool rapide_;
+    const std::atomic<bool>* const abandon_;
+    std::vector<Vecteur>& normales_;
+    std::vector<Vecteur>& sommets_;
+    Partie_Lue& r_;
+};
+
+// ------------------------------------------------------------------ the whole file
 
 // Shows the read-error message box; returns the error number.
 int Erreur_Lecture(Interface_Utilisateur& Ui, int numero, const std::string& description) {
@@ -226,22 +539,19 @@ double Reel_LE(const unsigned char* o) {
 using Issue = int;
 constexpr Issue Complete = 0;
 
-// Whether the first 64 KiB of the file are text, as an ASCII STL file is: no control byte
-// other than tab, line ends, form feed and vertical tab. Binary files hold floats and counts
-// with zero bytes. Reads from the current position.
-bool Debut_Texte(std::FILE* f) {
-    std::array<unsigned char, 65536> tampon;
-    const std::size_t lu = std::fread(tampon.data(), 1, tampon.size(), f);
-    return std::none_of(
-        tampon.begin(), tampon.begin() + static_cast<std::ptrdiff_t>(lu), [](unsigned char c) {
-            return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F;
-        });
+// Whether the bytes are text, as an ASCII STL file is: no control byte other than tab,
+// line ends, form feed and vertical tab. Binary files hold floats and counts with zero bytes.
+bool Texte(const char* o, std::size_t n) {
+    return std::none_of(o, o + n, [](char x) {
+        const auto c = static_cast<unsigned char>(x);
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F;
+    });
 }
 
 // Binary STL: 80-byte header, facet count, then 50 bytes per facet (normal, three
 // vertices as little-endian floats, two attribute bytes).
-Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, const unsigned char* entete,
-                   Maillage& M, std::string& nom, Interface_Utilisateur& Ui) {
+Issue Lire_Binaire(const Fichier_Lu& f, const std::string& Fichier, uint32_t nombre,
+                   const unsigned char* entete, Maillage& M, std::string& nom, Interface_Utilisateur& Ui) {
     const std::size_t longueur =
         static_cast<std::size_t>(std::find(entete, entete + 80, static_cast<unsigned char>(0)) - entete);
     const std::string_view texte(reinterpret_cast<const char*>(entete), longueur);
@@ -257,19 +567,18 @@ Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, co
     M.Normales.reserve(M.Normales.size() + nombre);
     M.Sommets.reserve(M.Sommets.size() + 3 * static_cast<std::size_t>(nombre));
     constexpr std::size_t Bloc = 4096;
-    std::vector<unsigned char> tampon(Bloc * 50);
+    std::vector<char> tampon(Bloc * 50);
     uint32_t lues = 0;
     while (lues < nombre) {
         const std::size_t voulu = std::min<std::size_t>(Bloc, nombre - lues);
-        if (std::fread(tampon.data(), 50, voulu, f) != voulu) {
-            if (std::ferror(f))
-                return Erreur_Lecture(Ui, Erreur_STL_Illisible,
-                                      "Lecture impossible du fichier STL : " + Fichier);
+        const int64_t lu = f.Lire(84 + 50 * static_cast<uint64_t>(lues), tampon.data(), 50 * voulu);
+        if (lu < 0)
+            return Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
+        if (static_cast<std::size_t>(lu) != 50 * voulu)
             return Erreur_Lecture(Ui, Erreur_STL_Coupe,
                                   "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
-        }
         for (std::size_t k = 0; k < voulu; ++k) {
-            const unsigned char* o = tampon.data() + 50 * k;
+            const auto* o = reinterpret_cast<const unsigned char*>(tampon.data()) + 50 * k;
             double v[12];
             for (int c = 0; c < 12; ++c)
                 v[c] = Reel_LE(o + 4 * c);
@@ -290,64 +599,196 @@ Issue Lire_Binaire(std::FILE* f, const std::string& Fichier, uint32_t nombre, co
     return Complete;
 }
 
-// ASCII STL, line by line as the format's keywords come (letter case respected).
-Issue Lire_Ascii(std::FILE* f, const std::string& Fichier, uint64_t taille, Maillage& M, std::string& nom,
-                 Interface_Utilisateur& Ui) {
-    // About 250 bytes per facet in usual files; the lists still grow geometrically beyond.
-    const std::size_t estimation = static_cast<std::size_t>(std::min<uint64_t>(taille / 256, 1u << 24));
-    M.Normales.reserve(M.Normales.size() + estimation);
-    M.Sommets.reserve(M.Sommets.size() + 3 * estimation);
-    Lecteur_Lignes lecteur(f);
-    auto coupe = [&]() {
-        if (lecteur.Erreur())
-            return Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
-        return Erreur_Lecture(Ui, Erreur_STL_Coupe,
-                              "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
-    };
-    // A coordinate that is not a finite number of the format's range stops the read.
-    Defaut_Coordonnee defaut = Defaut_Coordonnee::Aucun;
-    auto non_fini = [&](int64_t facette) {
-        return Erreur_Lecture(
-            Ui, Erreur_STL_Non_Fini,
-            std::string(defaut == Defaut_Coordonnee::Hors_Limites ? "Coordonnée hors limites"
-                                                                  : "Coordonnée non numérique") +
-                " dans la facette " + std::to_string(facette) + " du fichier STL : " + Fichier);
-    };
-    // The last vector read: a vertex line without the word "vertex" repeats it.
-    Vecteur v;
-    std::string_view ligne;
-    while (lecteur.Ligne(ligne)) {
-        if (Contient(ligne, "solid")) nom = Nom_Solide_STL(ligne);
-        if (Contient(ligne, "facet normal")) {
-            if (M.NbFacettes >= Facettes_Maxi) {
-                return Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                                      "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
-                                          " facettes (" + Fichier + ")");
-            }
-            Lire_Vecteur(ligne, v, defaut);
-            if (defaut != Defaut_Coordonnee::Aucun) return non_fini(static_cast<int64_t>(M.NbFacettes) + 1);
-            M.Normales.push_back(v);
-            ++M.NbFacettes;
-            if (!lecteur.Ligne(ligne)) return coupe();
-        }
-        if (Contient(ligne, "outer loop")) {
-            if (M.NbSommets > std::numeric_limits<int32_t>::max() - 3) {
-                return Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
-                                      "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
-                                          " facettes (" + Fichier + ")");
-            }
-            for (int k = 0; k < 3; ++k) {
-                if (!lecteur.Ligne(ligne)) return coupe();
-                Lire_Vecteur(ligne, v, defaut);
-                if (defaut != Defaut_Coordonnee::Aucun)
-                    return non_fini(static_cast<int64_t>(M.NbSommets) / 3 + 1);
-                M.Sommets.push_back(v);
-            }
-            M.NbSommets += 3;
+// The start of the first line at or after `position` that holds "facet normal", when such
+// a line starts within a few blocks: a place where a part may start. 0 when none.
+uint64_t Debut_Facette_Apres(const Fichier_Lu& f, uint64_t position) {
+    std::vector<char> fenetre(Taille_Bloc);
+    for (int essai = 0; essai < 4; ++essai, position += Taille_Bloc / 2) {
+        // One byte before `position`: a line end there makes `position` a line start.
+        const uint64_t debut = position > 0 ? position - 1 : 0;
+        const int64_t lu = f.Lire(debut, fenetre.data(), fenetre.size());
+        if (lu <= 0) return 0;
+        const std::string_view t(fenetre.data(), static_cast<std::size_t>(lu));
+        for (std::size_t k = t.find("facet normal"); k != std::string_view::npos;
+             k = t.find("facet normal", k + 1)) {
+            const std::size_t fin_ligne = t.find_last_of("\r\n", k);
+            if (fin_ligne != std::string_view::npos) return debut + fin_ligne + 1;
         }
     }
-    if (lecteur.Erreur()) {
+    return 0;
+}
+
+// The parts an ASCII file of `taille` bytes is read in: their starts, from 0, each a line
+// start before a "facet normal" line.
+std::vector<uint64_t> Debuts_Parties(const Fichier_Lu& f, uint64_t taille, int parties) {
+    std::vector<uint64_t> debuts{0};
+    for (int i = 1; i < parties; ++i) {
+        const uint64_t d =
+            Debut_Facette_Apres(f, taille / static_cast<uint64_t>(parties) * static_cast<uint64_t>(i));
+        if (d > debuts.back() && d < taille) debuts.push_back(d);
+    }
+    return debuts;
+}
+
+// Facets expected in `taille` bytes, from the facets of the file's first block.
+std::size_t Facettes_Estimees(const Fichier_Lu& f, uint64_t taille) {
+    std::vector<char> debut(static_cast<std::size_t>(std::min<uint64_t>(taille, Taille_Bloc)));
+    const int64_t lu = f.Lire(0, debut.data(), debut.size());
+    std::size_t facettes = 0;
+    const std::string_view t(debut.data(), static_cast<std::size_t>(std::max<int64_t>(lu, 0)));
+    for (std::size_t k = t.find("facet normal"); k != std::string_view::npos;
+         k = t.find("facet normal", k + 1))
+        ++facettes;
+    // About 250 bytes per facet in usual files when the first block tells nothing; the
+    // lists still grow geometrically beyond the estimate.
+    const double par_facette =
+        facettes > 0 ? static_cast<double>(t.size()) / static_cast<double>(facettes) : 256.0;
+    return static_cast<std::size_t>(std::min(static_cast<double>(taille) / par_facette * 1.05 + 16.0,
+                                             static_cast<double>(Facettes_Maxi)));
+}
+
+// ASCII STL: keywords matched with letter case respected, anywhere in a line. A large file
+// is read in parts on as many threads, each part reading ahead from a line start before a
+// "facet normal" line as if no facet were open there. The parts are taken in file order:
+// a part counts when the reading before it stopped exactly at its start and it did not
+// repeat a vector from before it (a vertex line without keyword); otherwise that stretch
+// is read again after the part before it. The facets, their order, the name, the errors
+// and the facet numbers in messages are therefore those of a reading from start to end.
+Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taille, Maillage& M,
+                 std::string& nom, Interface_Utilisateur& Ui, const Reglage_Lecture_STL& reglage) {
+    const std::size_t estimation = Facettes_Estimees(f, taille);
+    int parties = reglage.Morceaux;
+    if (parties <= 0) {
+        const auto coeurs = static_cast<uint64_t>(std::max(1u, std::thread::hardware_concurrency()));
+        parties =
+            static_cast<int>(std::min<uint64_t>({coeurs, taille / Taille_Min_Partie + 1, Parties_Maxi}));
+    }
+    // Parts read ahead do not know the counts before them: only a file too small to reach
+    // the 32-bit limits is shared (a "facet normal" line takes 13 bytes at least, an
+    // "outer loop" line 11).
+    const uint64_t sommets_possibles = 3 * (taille / 11 + 1);
+    if (static_cast<int64_t>(M.NbFacettes) + static_cast<int64_t>(taille / 13 + 1) >= Facettes_Maxi ||
+        static_cast<int64_t>(M.NbSommets) + static_cast<int64_t>(sommets_possibles) >
+            std::numeric_limits<int32_t>::max() - 3)
+        parties = 1;
+    const std::vector<uint64_t> debuts =
+        parties > 1 ? Debuts_Parties(f, taille, parties) : std::vector<uint64_t>{0};
+    const std::size_t n = debuts.size();
+    auto borne = [&](std::size_t i) {
+        return i + 1 < n ? debuts[i + 1] : std::numeric_limits<uint64_t>::max();
+    };
+
+    M.Normales.reserve(M.Normales.size() + estimation);
+    M.Sommets.reserve(M.Sommets.size() + 3 * estimation);
+    std::vector<Partie_Lue> lues(n);
+    std::vector<std::thread> fils(n);
+    std::vector<char> lancee(n, 0); // read ahead on its own thread
+    std::atomic<bool> abandon{false};
+    struct Attente {
+        std::vector<std::thread>& fils;
+        std::atomic<bool>& abandon;
+        ~Attente() {
+            abandon = true;
+            for (auto& t : fils)
+                if (t.joinable()) t.join();
+        }
+    } attente{fils, abandon};
+    for (std::size_t i = 1; i < n; ++i) {
+        auto lire = [&, i] {
+            Partie_Lue& p = lues[i];
+            try {
+                const double part = static_cast<double>(std::min(borne(i), taille) - debuts[i]) /
+                                    static_cast<double>(std::max<uint64_t>(taille, 1));
+                const auto attendues =
+                    static_cast<std::size_t>(static_cast<double>(estimation) * part * 1.1) + 16;
+                p.Normales.reserve(attendues);
+                p.Sommets.reserve(3 * attendues);
+                Lecteur_Partie(f, debuts[i], borne(i), 0, 0, Vecteur{}, reglage, &abandon, p.Normales,
+                               p.Sommets, p)
+                    .Lire();
+            } catch (...) {
+                p.Exception = std::current_exception();
+            }
+        };
+        try {
+            fils[i] = std::thread(lire);
+            lancee[i] = 1;
+        } catch (const std::system_error&) {
+            // No thread to spare: that stretch is read after the part before it.
+        }
+    }
+
+    // The reading from start to end: the first part, then each part read ahead when it
+    // counts, or the same stretch read again here.
+    Partie_Lue courant;
+    auto lire_ici = [&](uint64_t debut, uint64_t jusque) {
+        const Vecteur v = courant.V;
+        Partie_Lue suite;
+        Lecteur_Partie(f, debut, jusque, M.NbFacettes, M.NbSommets, v, reglage, nullptr, M.Normales,
+                       M.Sommets, suite)
+            .Lire();
+        return suite;
+    };
+    auto ajouter = [&](Partie_Lue& p) {
+        M.NbFacettes += static_cast<int32_t>(p.Facettes);
+        M.NbSommets += static_cast<int32_t>(p.Sommets_Comptes);
+        if (p.Nom_Trouve) nom = std::move(p.Nom);
+        if (p.V_Lu) courant.V = p.V;
+        courant.Fin = p.Fin;
+        courant.Fin_Fichier = p.Fin_Fichier;
+        courant.Arret = p.Arret;
+        courant.Defaut = p.Defaut;
+    };
+    // Facet numbers of the message, counted from 1 in the whole file: that of the normal
+    // or of the vertices being read when the part stopped.
+    int64_t facette_erreur = 0;
+    auto numeroter = [&](const Partie_Lue& p) {
+        facette_erreur = p.Arret == Arret_Partie::Normale_Non_Finie
+                             ? static_cast<int64_t>(M.NbFacettes) + p.Facettes + 1
+                             : (static_cast<int64_t>(M.NbSommets) + p.Sommets_Comptes) / 3 + 1;
+    };
+    {
+        Partie_Lue p = lire_ici(0, borne(0));
+        numeroter(p);
+        ajouter(p);
+    }
+    for (std::size_t i = 1; i < n && courant.Arret == Arret_Partie::Aucun && !courant.Fin_Fichier; ++i) {
+        if (fils[i].joinable()) fils[i].join();
+        Partie_Lue& p = lues[i];
+        if (p.Exception) std::rethrow_exception(p.Exception);
+        if (lancee[i] && courant.Fin == debuts[i] && !p.V_Herite) {
+            numeroter(p);
+            M.Normales.insert(M.Normales.end(), p.Normales.begin(), p.Normales.end());
+            M.Sommets.insert(M.Sommets.end(), p.Sommets.begin(), p.Sommets.end());
+            ajouter(p);
+        } else {
+            Partie_Lue suite = lire_ici(courant.Fin, borne(i));
+            numeroter(suite);
+            ajouter(suite);
+        }
+        p.Normales = {};
+        p.Sommets = {};
+    }
+
+    switch (courant.Arret) {
+    case Arret_Partie::Aucun:
+        break;
+    case Arret_Partie::Coupe:
+        return Erreur_Lecture(Ui, Erreur_STL_Coupe,
+                              "Fin de fichier au milieu d'une facette du fichier STL : " + Fichier);
+    case Arret_Partie::Illisible:
         return Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
+    case Arret_Partie::Trop_Grand:
+        return Erreur_Lecture(Ui, Erreur_STL_Trop_Grand,
+                              "Fichier STL trop grand : plus de " + std::to_string(Facettes_Maxi) +
+                                  " facettes (" + Fichier + ")");
+    case Arret_Partie::Normale_Non_Finie:
+    case Arret_Partie::Sommet_Non_Fini:
+        return Erreur_Lecture(
+            Ui, Erreur_STL_Non_Fini,
+            std::string(courant.Defaut == Defaut_Coordonnee::Hors_Limites ? "Coordonnée hors limites"
+                                                                          : "Coordonnée non numérique") +
+                " dans la facette " + std::to_string(facette_erreur) + " du fichier STL : " + Fichier);
     }
     if (M.NbSommets != 3 * M.NbFacettes)
         return Erreur_Lecture(
@@ -381,7 +822,7 @@ std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journa
 }
 
 Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
-                            Interface_Utilisateur& Ui) {
+                            Interface_Utilisateur& Ui, const Reglage_Lecture_STL& Reglage) {
     Lecture_STL r;
     if (Trace) Log.Ecrit_Log("CHARGEMENT DE " + Fichier, Journal::Voyant_Neutre);
     if (!Fichier_Existe(Fichier)) {
@@ -390,10 +831,9 @@ Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace,
         r.Absent = true;
         return r;
     }
-    Fichier_Ouvert f = Ouvrir(Fichier);
-    std::error_code ec;
-    const uint64_t taille = std::filesystem::file_size(std::filesystem::path(Fichier), ec);
-    if (!f || ec) {
+    const Fichier_Lu f(Fichier);
+    uint64_t taille = 0;
+    if (!f.Taille(taille)) {
         r.Erreur = Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
         return r;
     }
@@ -403,15 +843,17 @@ Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace,
     std::array<unsigned char, 84> entete{};
     bool binaire = false;
     if (taille >= 84) {
-        if (std::fread(entete.data(), 1, 84, f.get()) != 84) {
+        std::vector<char> debut(65536);
+        const int64_t lu = f.Lire(0, debut.data(), debut.size());
+        if (lu < 84) {
             r.Erreur =
                 Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
             return r;
         }
+        std::memcpy(entete.data(), debut.data(), 84);
         const uint64_t attendu = 84 + 50 * static_cast<uint64_t>(Entier_LE(entete.data() + 80));
         binaire = taille == attendu;
-        std::rewind(f.get());
-        if (!binaire && !Debut_Texte(f.get())) {
+        if (!binaire && !Texte(debut.data(), static_cast<std::size_t>(lu))) {
             r.Erreur = Erreur_Lecture(
                 Ui, Erreur_STL_Binaire_Taille,
                 "Fichier STL binaire incohérent : " + std::to_string(Entier_LE(entete.data() + 80)) +
@@ -419,15 +861,9 @@ Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace,
                     std::to_string(taille) + " : " + Fichier);
             return r;
         }
-        if (binaire)
-            std::fseek(f.get(), 84, SEEK_SET);
-        else
-            std::rewind(f.get());
     }
-    r.Erreur =
-        binaire ? Lire_Binaire(f.get(), Fichier, Entier_LE(entete.data() + 80), entete.data(), M, r.Nom, Ui)
-                : Lire_Ascii(f.get(), Fichier, taille, M, r.Nom, Ui);
-    f.reset();
+    r.Erreur = binaire ? Lire_Binaire(f, Fichier, Entier_LE(entete.data() + 80), entete.data(), M, r.Nom, Ui)
+                       : Lire_Ascii(f, Fichier, taille, M, r.Nom, Ui, Reglage);
     if (r.Erreur != Complete) {
         Garder_Facettes_Completes(M);
         M.Version = Nouvelle_Version_Maillage();

@@ -23,6 +23,19 @@ inline constexpr int Erreur_STL_Non_Fini = 4;       // a coordinate is not a fin
 inline constexpr int Erreur_STL_Trop_Grand = 5;     // more facets than the 32-bit counts hold
 inline constexpr int Erreur_STL_Binaire_Taille = 6; // binary file whose facet count does not match its size
 
+// How a read is carried out; the result never depends on it (tests and benchmarks set it).
+struct Reglage_Lecture_STL {
+    // Parts an ASCII file is read in, each on its own thread, taken in file order: 0 lets
+    // the reader choose (one per processor, up to 8, for files from 512 KiB).
+    int Morceaux = 0;
+    // False reads every line by the general rule (keywords anywhere in the line), without
+    // the direct reading of the usual line shapes.
+    bool Voie_Rapide = true;
+    // Bytes each part reads from the file at once (0: 256 KiB); a line longer than that
+    // is still read whole.
+    std::size_t Octets_Par_Lecture = 0;
+};
+
 // The outcome of a read: the solid name, the number of the read error shown in the message
 // box (0 when the file was read to its end) and whether the file was missing.
 struct Lecture_STL {
@@ -47,11 +60,14 @@ struct Lecture_STL {
 // A coordinate (normal or vertex) written nan or inf (any case, signed or not, also the
 // "1.#INF" and "1.#QNAN" forms), or whose magnitude exceeds the largest float, is Error #4
 // naming the facet (counted from 1), in ASCII as in binary files.
+// An ASCII file is read in one pass; a large one in parts at once on the processor's
+// cores, merged in file order: the mesh, the name, the error and its message are those
+// of a reading from start to end.
 std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
                      Interface_Utilisateur& Ui);
 // The same, telling also whether the read ended on an error (and which) or found no file.
 Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
-                            Interface_Utilisateur& Ui);
+                            Interface_Utilisateur& Ui, const Reglage_Lecture_STL& Reglage = {});
 
 // Reads a normal (text after the last "l" of a line holding "normal") or a vertex (text
 // after the last "x" of a line holding "vertex"; this wins when both occur) into `V`;

@@ -354,13 +354,29 @@ std::string Lire_Ini_Long(const std::string& Section, const std::string& Cle, co
 
 // ------------------------------------------------------------------ writing
 
-bool Ecrire_Fichier_Atomique(const std::string& chemin, std::string_view contenu, std::string* Raison) {
+Ecriture_Atomique::~Ecriture_Atomique() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporaire_.c_str());
+    }
+}
+
+bool Ecriture_Atomique::Echec(int e) {
+    if (erreur_.empty()) erreur_ = Texte_Errno(e);
+    return false;
+}
+
+bool Ecriture_Atomique::Ouvrir(const std::string& chemin, std::string* Raison) {
     namespace fs = std::filesystem;
-    const auto echec = [Raison](const std::string& r) {
+    const auto echec = [this, Raison](const std::string& r) {
+        erreur_ = r;
         if (Raison) *Raison = r;
         return false;
     };
     try {
+        if (fd_ >= 0) return echec("fichier déjà ouvert");
+        erreur_.clear();
+        tampon_.clear();
         if (chemin.empty()) return echec("chemin vide");
         // A symbolic link is written through: the file it names is replaced, the link stays.
         fs::path cible(chemin);
@@ -372,66 +388,99 @@ bool Ecrire_Fichier_Atomique(const std::string& chemin, std::string_view contenu
             cible = lien.is_absolute() ? lien : cible.parent_path() / lien;
         }
         struct stat avant {};
-        const bool existe = ::stat(cible.c_str(), &avant) == 0;
-        if (!existe && errno != ENOENT) return echec(Texte_Errno(errno));
-        if (existe) {
+        existe_ = ::stat(cible.c_str(), &avant) == 0;
+        if (!existe_ && errno != ENOENT) return echec(Texte_Errno(errno));
+        if (existe_) {
             if (S_ISDIR(avant.st_mode)) return echec(Texte_Errno(EISDIR));
             if (!S_ISREG(avant.st_mode)) return echec("ce n'est pas un fichier ordinaire");
             // Read-only means read-only, also for root, who could replace it anyway.
             if ((avant.st_mode & 0222) == 0 || ::access(cible.c_str(), W_OK) != 0)
                 return echec("fichier en lecture seule");
+            mode_ = avant.st_mode & 07777;
+            proprietaire_ = avant.st_uid;
+            groupe_ = avant.st_gid;
         }
         fs::path dossier = cible.parent_path();
         if (dossier.empty()) dossier = ".";
         static thread_local std::mt19937_64 alea{std::random_device{}()};
-        std::string temporaire;
-        int fd = -1;
-        for (int essai = 0; essai < 16 && fd < 0; ++essai) {
-            temporaire = (dossier / (".~" + cible.filename().string() + "." +
-                                     std::to_string(alea() % 1000000000ULL) + ".tmp"))
-                             .string();
-            fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) break;
+        for (int essai = 0; essai < 16 && fd_ < 0; ++essai) {
+            temporaire_ = (dossier / (".~" + cible.filename().string() + "." +
+                                      std::to_string(alea() % 1000000000ULL) + ".tmp"))
+                              .string();
+            fd_ = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
         }
-        if (fd < 0) return echec(Texte_Errno(errno));
-        const auto abandon = [&](int e) {
-            ::close(fd);
-            ::unlink(temporaire.c_str());
-            return echec(Texte_Errno(e));
-        };
-        std::size_t ecrits = 0;
-        while (ecrits < contenu.size()) {
-            const ssize_t n = ::write(fd, contenu.data() + ecrits, contenu.size() - ecrits);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return abandon(n < 0 ? errno : ENOSPC);
-            ecrits += static_cast<std::size_t>(n);
-        }
-        if (existe) {
-            // The new file takes the place, the permissions and (when we may) the owner of the old.
-            ::fchmod(fd, avant.st_mode & 07777);
-            if (::geteuid() == 0) (void)::fchown(fd, avant.st_uid, avant.st_gid);
-        }
-        if (::fsync(fd) != 0) return abandon(errno);
-        if (::close(fd) != 0) {
-            const int e = errno;
-            ::unlink(temporaire.c_str());
-            return echec(Texte_Errno(e));
-        }
-        if (::rename(temporaire.c_str(), cible.c_str()) != 0) {
-            const int e = errno;
-            ::unlink(temporaire.c_str());
-            return echec(Texte_Errno(e));
-        }
-        // The rename itself reaches the disk with its folder.
-        const int d = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (d >= 0) {
-            ::fsync(d);
-            ::close(d);
-        }
+        if (fd_ < 0) return echec(Texte_Errno(errno));
+        cible_ = cible.string();
+        dossier_ = dossier.string();
         return true;
     } catch (const std::exception& e) {
         return echec(e.what());
     }
+}
+
+bool Ecriture_Atomique::Ecrire(std::string_view texte) {
+    if (fd_ < 0 || !erreur_.empty()) return false;
+    tampon_.append(texte);
+    return tampon_.size() < Tampon_Max || Vider();
+}
+
+bool Ecriture_Atomique::Vider() {
+    std::size_t ecrits = 0;
+    while (ecrits < tampon_.size()) {
+        const ssize_t n = ::write(fd_, tampon_.data() + ecrits, tampon_.size() - ecrits);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Echec(n < 0 ? errno : ENOSPC);
+        ecrits += static_cast<std::size_t>(n);
+    }
+    tampon_.clear();
+    return true;
+}
+
+bool Ecriture_Atomique::Valider(std::string* Raison) {
+    const auto echec = [this, Raison](int e) {
+        if (e != 0) Echec(e);
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(temporaire_.c_str());
+            fd_ = -1;
+        }
+        if (Raison) *Raison = erreur_.empty() ? "fichier non ouvert" : erreur_;
+        return false;
+    };
+    if (fd_ < 0 || !erreur_.empty() || !Vider()) return echec(0);
+    if (existe_) {
+        // The new file takes the place, the permissions and (when we may) the owner of the old.
+        ::fchmod(fd_, mode_);
+        if (::geteuid() == 0) (void)::fchown(fd_, proprietaire_, groupe_);
+    }
+    if (::fsync(fd_) != 0) return echec(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(temporaire_.c_str());
+        return echec(e);
+    }
+    if (::rename(temporaire_.c_str(), cible_.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(temporaire_.c_str());
+        return echec(e);
+    }
+    // The rename itself reaches the disk with its folder.
+    const int d = ::open(dossier_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+    return true;
+}
+
+bool Ecrire_Fichier_Atomique(const std::string& chemin, std::string_view contenu, std::string* Raison) {
+    Ecriture_Atomique f;
+    if (!f.Ouvrir(chemin, Raison)) return false;
+    f.Ecrire(contenu);
+    return f.Valider(Raison);
 }
 
 // Placement of values into the lines of a document, as Ecrire_Ini describes.

@@ -110,10 +110,37 @@ bool Cp1252_Possible(std::string_view texte);
 // Whether the bytes are well-formed UTF-8.
 bool Utf8_Valide(std::string_view octets);
 
-// Writes `contenu` to `chemin` whole or not at all: a temporary file in the same folder,
-// flushed to disk, then renamed over the original. A read-only file is not replaced; a
-// symbolic link is written through (its target is replaced, the link stays). On failure
-// `Raison`, when given, receives why in French.
+// A file written whole or not at all, as its text comes: a temporary file in the target's
+// folder takes the text (in blocks), and Valider flushes it to disk and renames it over
+// the target. A read-only target is refused when opening, before anything is written; a
+// symbolic link is written through (its target is replaced, the link stays); a replaced
+// file keeps its permissions and, for root, its owner. Dropped without Valider (or after a
+// failure), the temporary file is removed and the target is untouched. Failures are told
+// in French through `Raison`.
+class Ecriture_Atomique {
+  public:
+    Ecriture_Atomique() = default;
+    ~Ecriture_Atomique();
+    Ecriture_Atomique(const Ecriture_Atomique&) = delete;
+    Ecriture_Atomique& operator=(const Ecriture_Atomique&) = delete;
+
+    bool Ouvrir(const std::string& chemin, std::string* Raison = nullptr);
+    bool Ouvert() const { return fd_ >= 0; }
+    // False once a write has failed (the reason is kept for Valider).
+    bool Ecrire(std::string_view texte);
+    bool Valider(std::string* Raison = nullptr);
+
+  private:
+    static constexpr std::size_t Tampon_Max = 1 << 16;
+    bool Vider();
+    bool Echec(int e);
+    int fd_ = -1;
+    std::string temporaire_, cible_, dossier_, erreur_, tampon_;
+    bool existe_ = false;
+    unsigned mode_ = 0, proprietaire_ = 0, groupe_ = 0;
+};
+
+// Writes `contenu` to `chemin` whole or not at all (Ecriture_Atomique).
 bool Ecrire_Fichier_Atomique(const std::string& chemin, std::string_view contenu,
                              std::string* Raison = nullptr);
 

@@ -49,52 +49,91 @@ void Dessine_Maillage_Direct(const Maillage& m, const Couleur_RGB& c, float Opac
     }
 }
 
-GLuint Listes_Maillages::Compile(const Maillage& m, bool aretes) {
+Tableaux_Maillage Tableaux_De(const Maillage& m) {
+    // Single precision is what the pipeline holds: glVertex3d and glNormal3d convert the
+    // same way, so the picture is that of the facet-by-facet drawing.
+    const auto n = static_cast<std::size_t>(Facettes_Dessinables(m));
+    Tableaux_Maillage t;
+    t.Sommets.resize(9 * n);
+    t.Normales.resize(9 * n);
+    t.Aretes.resize(6 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Vecteur& N = m.Normales[k];
+        for (std::size_t j = 0; j < 3; ++j) {
+            const Vecteur& v = m.Sommets[3 * k + j];
+            GLfloat* s = &t.Sommets[9 * k + 3 * j];
+            GLfloat* o = &t.Normales[9 * k + 3 * j];
+            s[0] = static_cast<GLfloat>(v.X);
+            s[1] = static_cast<GLfloat>(v.Y);
+            s[2] = static_cast<GLfloat>(v.Z);
+            o[0] = static_cast<GLfloat>(N.X);
+            o[1] = static_cast<GLfloat>(N.Y);
+            o[2] = static_cast<GLfloat>(N.Z);
+        }
+        const auto a = static_cast<GLuint>(3 * k);
+        GLuint* e = &t.Aretes[6 * k];
+        e[0] = a;
+        e[1] = a + 1;
+        e[2] = a + 1;
+        e[3] = a + 2;
+        e[4] = a + 2;
+        e[5] = a;
+    }
+    return t;
+}
+
+void Tracer_Tableaux(const Tableaux_Maillage& t, bool aretes) {
+    if (t.Sommets.empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, t.Sommets.data());
+    glNormalPointer(GL_FLOAT, 0, t.Normales.data());
+    // Separate triangles (segments) in one call rasterise exactly like one primitive per
+    // facet (a closed loop of three vertices is its three segments; no stipple is used).
+    if (aretes)
+        glDrawElements(GL_LINES, static_cast<GLsizei>(t.Aretes.size()), GL_UNSIGNED_INT, t.Aretes.data());
+    else
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(t.Sommets.size() / 3));
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+GLuint Listes_Maillages::Compile(const Tableaux_Maillage& t, bool aretes) {
     const GLuint liste = glGenLists(1);
     if (liste == 0) return 0;
-    const int32_t n = Facettes_Dessinables(m);
+    // The arrays are read when the list is made: the list holds its own copy.
     glNewList(liste, GL_COMPILE);
-    if (aretes) {
-        // A closed loop of three vertices is three segments; as separate segments in one
-        // primitive they rasterise to the same pixels (no stipple is used).
-        glBegin(GL_LINES);
-        for (int32_t k = 0; k < n; ++k) {
-            const Vecteur &a = m.Sommets[3 * k], &b = m.Sommets[3 * k + 1], &c = m.Sommets[3 * k + 2];
-            Normale(m.Normales[k]);
-            Sommet(a);
-            Sommet(b);
-            Sommet(b);
-            Sommet(c);
-            Sommet(c);
-            Sommet(a);
-        }
-        glEnd();
-    } else {
-        // Separate triangles in one primitive rasterise exactly like one primitive per facet.
-        glBegin(GL_TRIANGLES);
-        for (int32_t k = 0; k < n; ++k) {
-            Normale(m.Normales[k]);
-            Sommet(m.Sommets[3 * k]);
-            Sommet(m.Sommets[3 * k + 1]);
-            Sommet(m.Sommets[3 * k + 2]);
-        }
-        glEnd();
-    }
+    Tracer_Tableaux(t, aretes);
     glEndList();
     ++compilations_;
     return liste;
 }
 
 void Listes_Maillages::Dessine(const Maillage& m, const Couleur_RGB& c, float Opacite, int Mode) {
-    if (!Actives || m.Version == 0) {
+    if (Envoi == Envoi_Maillages::Facettes || m.Version == 0) {
         Dessine_Maillage_Direct(m, c, Opacite, Mode);
         return;
     }
-    Listes& l = listes_[m.Version];
     const bool faces = Mode != Mode_Fil_De_Fer;
     const bool aretes = Mode == Mode_Fil_De_Fer || Mode == Mode_Trait_Cache;
-    if (faces && l.Faces == 0) l.Faces = Compile(m, false);
-    if (aretes && l.Aretes == 0) l.Aretes = Compile(m, true);
+    if (Envoi == Envoi_Maillages::Tableaux) {
+        auto it = tableaux_.find(m.Version);
+        if (it == tableaux_.end()) it = tableaux_.emplace(m.Version, Tableaux_De(m)).first;
+        Couleur(c, Opacite);
+        Tracer_Tableaux(it->second, !faces);
+        if (Mode == Mode_Trait_Cache) {
+            glColor4f(0, 0, 0, 1);
+            Tracer_Tableaux(it->second, true);
+        }
+        return;
+    }
+    Listes& l = listes_[m.Version];
+    if ((faces && l.Faces == 0) || (aretes && l.Aretes == 0)) {
+        // The arrays are made for the compilation only.
+        const Tableaux_Maillage t = Tableaux_De(m);
+        if (faces && l.Faces == 0) l.Faces = Compile(t, false);
+        if (aretes && l.Aretes == 0) l.Aretes = Compile(t, true);
+    }
     if ((faces && l.Faces == 0) || (aretes && l.Aretes == 0)) {
         // No list could be made (out of list names or memory): draw directly.
         Dessine_Maillage_Direct(m, c, Opacite, Mode);
@@ -103,7 +142,7 @@ void Listes_Maillages::Dessine(const Maillage& m, const Couleur_RGB& c, float Op
     Couleur(c, Opacite);
     glCallList(faces ? l.Faces : l.Aretes);
     if (Mode == Mode_Trait_Cache) {
-        // The edge loops carry normals; on black edges the lighting gives black whatever
+        // The edges carry normals; on black edges the lighting gives black whatever
         // the normal, as in facet-by-facet drawing.
         glColor4f(0, 0, 0, 1);
         glCallList(l.Aretes);
@@ -111,6 +150,9 @@ void Listes_Maillages::Dessine(const Maillage& m, const Couleur_RGB& c, float Op
 }
 
 void Listes_Maillages::Garder_Seulement(const std::vector<uint64_t>& Vivantes) {
+    std::erase_if(tableaux_, [&Vivantes](const auto& t) {
+        return std::find(Vivantes.begin(), Vivantes.end(), t.first) == Vivantes.end();
+    });
     for (auto it = listes_.begin(); it != listes_.end();) {
         if (std::find(Vivantes.begin(), Vivantes.end(), it->first) != Vivantes.end()) {
             ++it;
@@ -128,6 +170,7 @@ void Listes_Maillages::Liberer() {
         if (l.Aretes != 0) glDeleteLists(l.Aretes, 1);
     }
     listes_.clear();
+    tableaux_.clear();
 }
 
 } // namespace halvex

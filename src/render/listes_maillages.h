@@ -1,5 +1,6 @@
 // Drawing of a mesh in one of the three render modes, either facet by facet in
-// immediate mode or by replaying display lists compiled once per mesh version.
+// immediate mode or by replaying display lists compiled once per mesh version from
+// vertex arrays.
 #pragma once
 
 #include <GL/gl.h>
@@ -28,6 +29,26 @@ int32_t Facettes_Dessinables(const Maillage& m);
 // edges over the faces.
 void Dessine_Maillage_Direct(const Maillage& m, const Couleur_RGB& c, float Opacite, int Mode);
 
+// A mesh as vertex arrays: single-precision positions and normals (each facet's normal on
+// its three vertices, as a normal given once per facet applies to all three), and the
+// three edges of each facet as pairs of vertex numbers (a-b, b-c, c-a).
+struct Tableaux_Maillage {
+    std::vector<GLfloat> Sommets; // x, y, z of vertex 3k, 3k + 1, 3k + 2 of facet k
+    std::vector<GLfloat> Normales;
+    std::vector<GLuint> Aretes;
+};
+Tableaux_Maillage Tableaux_De(const Maillage& m);
+// The faces (triangles) or the edges (segments) from the arrays: one glDrawArrays or
+// glDrawElements, the client arrays switched on for the call only.
+void Tracer_Tableaux(const Tableaux_Maillage& t, bool aretes);
+
+// How the meshes are sent to OpenGL.
+enum class Envoi_Maillages {
+    Listes,   // display lists compiled once from the vertex arrays (the view's way)
+    Tableaux, // the same vertex arrays sent at every frame (plain glDrawArrays, to measure)
+    Facettes, // facet by facet in immediate mode, one begin/end pair per facet
+};
+
 // Display lists of the meshes, keyed by mesh Version: compiled the first time a mesh
 // is drawn in a mode that needs them (faces, edges), replayed afterwards with the colour,
 // opacity and mode of the moment. The picture is the one of Dessine_Maillage_Direct.
@@ -39,7 +60,7 @@ class Listes_Maillages {
     Listes_Maillages& operator=(const Listes_Maillages&) = delete;
 
     // Draws `m` like Dessine_Maillage_Direct. A mesh of Version 0 (never read nor
-    // emptied, so without identity) and any mesh while `Actives` is false are drawn
+    // emptied, so without identity) and any mesh while `Envoi` is Facettes are drawn
     // facet by facet.
     void Dessine(const Maillage& m, const Couleur_RGB& c, float Opacite, int Mode);
 
@@ -48,21 +69,25 @@ class Listes_Maillages {
     // Deletes every list (before the context goes away, or to recompile everything).
     void Liberer();
     // Forgets every list without GL calls, when their context is already gone.
-    void Oublier() { listes_.clear(); }
+    void Oublier() {
+        listes_.clear();
+        tableaux_.clear();
+    }
 
     std::size_t Nombre_Maillages() const { return listes_.size(); }
     long Compilations() const { return compilations_; }
 
-    bool Actives = true;
+    Envoi_Maillages Envoi = Envoi_Maillages::Listes;
 
   private:
     struct Listes {
         GLuint Faces = 0;  // the filled triangles with their normals
-        GLuint Aretes = 0; // one closed line loop per facet, with its normal
+        GLuint Aretes = 0; // the three edges of each facet, with its normal
     };
-    GLuint Compile(const Maillage& m, bool aretes);
+    GLuint Compile(const Tableaux_Maillage& t, bool aretes);
 
     std::unordered_map<uint64_t, Listes> listes_;
+    std::unordered_map<uint64_t, Tableaux_Maillage> tableaux_; // Envoi Tableaux only
     long compilations_ = 0;
 };
 

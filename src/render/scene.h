@@ -36,7 +36,11 @@ class Scene_3D {
     static void Dessine_Grille(const Simulateur& s);
 
     // Facet-by-facet drawing instead of display lists (comparison and measurement).
-    void Utiliser_Listes(bool oui) { listes_.Actives = oui; }
+    void Utiliser_Listes(bool oui) {
+        listes_.Envoi = oui ? Envoi_Maillages::Listes : Envoi_Maillages::Facettes;
+    }
+    // How the meshes are sent (the plain vertex arrays of every frame, to measure the lists).
+    void Utiliser_Envoi(Envoi_Maillages envoi) { listes_.Envoi = envoi; }
     const Listes_Maillages& Listes() const { return listes_; }
 
     // Deletes the display lists; the context that owns them must be current.

@@ -2,36 +2,34 @@
 // target only once complete, and the machine columns the per-block and per-step rows share.
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "machine/ini.h"
 #include "simulation/simulateur.h"
 
 namespace halvex {
 
-// A file written whole or not at all: the text goes to a temporary file beside `chemin`,
-// which takes the place of `chemin` on Valider(). Dropped unvalidated, nothing is left.
+// A file written whole or not at all, as the run goes (Ecriture_Atomique): the text goes to
+// a temporary file beside `chemin`, which takes the place of `chemin` on Valider(). Dropped
+// unvalidated, nothing is left. A target that cannot be written (read-only, a folder, a
+// missing folder) is known at once: Ouvert() is false and Raison() tells why.
 class Fichier_Flux {
   public:
-    explicit Fichier_Flux(std::string chemin);
-    ~Fichier_Flux();
+    explicit Fichier_Flux(const std::string& chemin) { fichier_.Ouvrir(chemin, &raison_); }
     Fichier_Flux(const Fichier_Flux&) = delete;
     Fichier_Flux& operator=(const Fichier_Flux&) = delete;
 
-    // False when the temporary file could not be created.
-    bool Ouvert() const { return flux_.is_open(); }
-    void Ecrire(std::string_view texte) {
-        flux_.write(texte.data(), static_cast<std::streamsize>(texte.size()));
-    }
-    // Closes the temporary file and puts it in place; False (and nothing in place) on any
-    // write error.
-    bool Valider();
+    bool Ouvert() const { return fichier_.Ouvert(); }
+    void Ecrire(std::string_view texte) { fichier_.Ecrire(texte); }
+    // Flushes the file and puts it in place; False (and nothing in place) on any write error.
+    bool Valider() { return fichier_.Valider(&raison_); }
+    // Why the file could not be opened or written, in French.
+    const std::string& Raison() const { return raison_; }
 
   private:
-    std::string chemin_, temporaire_;
-    std::ofstream flux_;
-    bool valide_ = false;
+    Ecriture_Atomique fichier_;
+    std::string raison_;
 };
 
 // ",axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z": the values of elements

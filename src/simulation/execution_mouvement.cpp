@@ -217,6 +217,10 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     }
 
     const Valeurs_Axes A1 = CalculPosition(m, s.Piece, Cible, Cible_UVW);
+    // The joints checked at the target and along the move: none with OverTravel, which
+    // skips every travel check of a pose move.
+    const Articulations_Controlees controle =
+        OverTravel ? Articulations_Controlees{} : Articulations_A_Controler(m);
 
     if (!OverTravel) {
         for (int i = 1; i <= dernier; ++i) {
@@ -226,7 +230,6 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
             }
         }
         // The struts, then the strut joints whose travel is narrower than a turn.
-        const Articulations_Controlees controle = Articulations_A_Controler(m);
         for (int k = controle.Pilotes; k < controle.Nombre; ++k) {
             const int i = controle.Elements[static_cast<std::size_t>(k)];
             const auto& e = el[static_cast<std::size_t>(i)];
@@ -242,9 +245,6 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     }
 
     const int n = Nombre_Pas(m, A0, A1, s.Panel.SliderIncrement);
-    // OverTravel skips every travel check of a pose move, along the move too.
-    const Articulations_Controlees controle =
-        OverTravel ? Articulations_Controlees{} : Articulations_A_Controler(m);
     // The pose and U V W of step k (not necessarily whole: the checks sample between steps).
     auto pose = [&](double k) {
         return Position_Outil{P0.X + k * (Cible.X - P0.X) / n, P0.Y + k * (Cible.Y - P0.Y) / n,
@@ -449,18 +449,29 @@ bool Axe_Outil_Nul_Sur_Trajet(const Position_Outil& depart, const Position_Outil
 
 void Synchronise_Position(Simulateur& s) {
     for (const auto& e : s.Machine_Courante.Elements) {
-        if (e.Nom == "U")
+        if (e.Nom.size() != 1) continue; // the names looked for are one letter
+        switch (e.Nom[0]) {
+        case 'U':
             s.Position_UVW.X = e.Valeur;
-        else if (e.Nom == "V")
+            break;
+        case 'V':
             s.Position_UVW.Y = e.Valeur;
-        else if (e.Nom == "W")
+            break;
+        case 'W':
             s.Position_UVW.Z = e.Valeur;
-        else if (e.Nom == "I")
+            break;
+        case 'I':
             s.Position_Courante.I = e.Valeur;
-        else if (e.Nom == "J")
+            break;
+        case 'J':
             s.Position_Courante.J = e.Valeur;
-        else if (e.Nom == "K")
+            break;
+        case 'K':
             s.Position_Courante.K = e.Valeur;
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -469,14 +480,40 @@ namespace {
 constexpr int Elements_Affiches[6] = {0, 9, 12, 15, 4, 5};
 } // namespace
 
+namespace {
+// A run whose port shows no panel keeps the boxes' values for its end.
+bool Boites_Differees(const Simulateur& s) {
+    return s.Bloc_En_Cours && !s.Ui->Panneau_Visible();
+}
+
+// The texts of the kept values.
+void Ecrire_Boites_Absolu(Simulateur& s) {
+    auto& attente = s.Boites_En_Attente;
+    for (std::size_t k = 0; k < 12; ++k)
+        Ecrire_Decimal_Arrondi(s.Panel.AxeAbsolu[k], attente.Valeurs_Absolu[k], 3);
+    attente.Absolu = false;
+}
+void Ecrire_Boites_Machine(Simulateur& s) {
+    auto& attente = s.Boites_En_Attente;
+    for (std::size_t k = 1; k <= 5; ++k)
+        if (attente.Axes_Presents[k]) Ecrire_Decimal(s.Panel.AxeMachine[k], attente.Valeurs_Axes[k]);
+    attente.Axes = false;
+}
+} // namespace
+
 void Ecrire_Boites_Axes(Simulateur& s) {
     const auto& el = s.Machine_Courante.Elements;
+    auto& attente = s.Boites_En_Attente;
     for (int k = 1; k <= 5; ++k) {
         const int i = Elements_Affiches[k];
+        attente.Axes_Presents[static_cast<std::size_t>(k)] = i < static_cast<int>(el.size());
         if (i < static_cast<int>(el.size()))
-            s.Panel.AxeMachine[static_cast<std::size_t>(k)] =
-                Texte_Decimal(el[static_cast<std::size_t>(i)].Valeur);
+            attente.Valeurs_Axes[static_cast<std::size_t>(k)] = el[static_cast<std::size_t>(i)].Valeur;
     }
+    if (Boites_Differees(s))
+        attente.Axes = true;
+    else
+        Ecrire_Boites_Machine(s);
 }
 
 void Affiche_Axes(Simulateur& s) {
@@ -496,11 +533,21 @@ void Affiche_Axes(Simulateur& s) {
 void Affiche_Position_Absolue(Simulateur& s) {
     const Vecteur v[4] = {s.Broche.Pointe_Outil, s.Broche.Axe_Broche_X, s.Broche.Axe_Broche_Y,
                           s.Broche.Axe_Broche_Z};
-    for (int k = 0; k < 4; ++k) {
-        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k)] = Texte_Decimal(Arrondi(v[k].X, 3));
-        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 1)] = Texte_Decimal(Arrondi(v[k].Y, 3));
-        s.Panel.AxeAbsolu[static_cast<std::size_t>(3 * k + 2)] = Texte_Decimal(Arrondi(v[k].Z, 3));
+    auto& attente = s.Boites_En_Attente;
+    for (std::size_t k = 0; k < 4; ++k) {
+        attente.Valeurs_Absolu[3 * k] = v[k].X;
+        attente.Valeurs_Absolu[3 * k + 1] = v[k].Y;
+        attente.Valeurs_Absolu[3 * k + 2] = v[k].Z;
     }
+    if (Boites_Differees(s))
+        attente.Absolu = true;
+    else
+        Ecrire_Boites_Absolu(s);
+}
+
+void Ecrire_Boites_Differees(Simulateur& s) {
+    if (s.Boites_En_Attente.Absolu) Ecrire_Boites_Absolu(s);
+    if (s.Boites_En_Attente.Axes) Ecrire_Boites_Machine(s);
 }
 
 void CommandGoto(Simulateur& s) {

@@ -57,6 +57,10 @@ void Ecrire_Boites_Axes(Simulateur& s);
 void Affiche_Axes(Simulateur& s);
 // Tool tip and spindle frame into the Position Absolue boxes, to three decimals.
 void Affiche_Position_Absolue(Simulateur& s);
+// Inside a run whose port shows no panel, these boxes (and those of Ecrire_Boites_Axes)
+// keep their values instead; this writes the texts of the values kept, as the run's last
+// move left them (the runner calls it when the run ends).
+void Ecrire_Boites_Differees(Simulateur& s);
 // The destination button: a pose move to the six destination boxes.
 void CommandGoto(Simulateur& s);
 

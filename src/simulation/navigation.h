@@ -7,12 +7,12 @@
 
 namespace halvex {
 
-// "Vue Dessus": looking down, the zoom of the file's base view, the pan kept.
+// "Vue Dessus": looking down, the zoom of the file's base view, the pan back to zero.
 void Vue_Dessus(Simulateur& s);
 // "Vue Base" / "Vue auxilliaire": the six values read now from the machine file.
 void Vue_Base_Fichier(Simulateur& s);
 void Vue_Auxiliaire(Simulateur& s);
-// "Info &Vue": eight lines in the log.
+// "Info &Vue": eight lines in the log, each value in at most seven significant digits.
 void Info_Vue(Simulateur& s);
 // "&Update Info Vue" / "Update Info Vue Auxiliaire": the information, then the six values
 // written into the machine file. A write that fails (read-only file, full disk) leaves the
@@ -28,7 +28,23 @@ struct Etat_Souris {
 };
 // Pointer movement over the view to (x, y) pixels (y downwards): pan, zoom or turn by the
 // buttons and modifiers down; the position is kept while a button is down; redraw.
+// Left button with Ctrl, or the middle button alone, orbits: the turn about the machine's
+// Z (Zm) follows the horizontal movement and the tilt (Xm, within -90..90) the vertical
+// one, Degres_Par_Pixel each.
 void Mouvement_Souris(Simulateur& s, float x, float y, const Etat_Souris& etat);
+// A button pressed over the view at (x, y): an orbit starts from there (the pan and the
+// turns of the other bindings keep comparing with the end of the last drag).
+void Appui_Souris(Simulateur& s, float x, float y, const Etat_Souris& etat);
+inline constexpr double Degres_Par_Pixel = 0.4;
+// The wheel turned by `crans` notches (positive away from the user): the zoom grows by
+// Facteur_Molette per notch, about the view centre (the pan is kept); redraw.
+void Molette_Vue(Simulateur& s, double crans);
+inline constexpr double Facteur_Molette = 1.2;
+
+// "Recadrer": the free view (the two camera modes switched off) keeps its angles and takes
+// the pan and zoom that show the machine, its magazine and the work piece whole, centred,
+// in a picture of width / height `rapport`; redraw. Nothing changes without a mesh.
+void Recadrer_Vue(Simulateur& s, double rapport);
 
 // Key codes of the main window's keys.
 inline constexpr int Touche_Echap = 27;

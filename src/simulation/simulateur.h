@@ -125,6 +125,16 @@ struct Simulateur {
 
     Journal Log;
     Panneau Panel;
+    // The position boxes of the panel as the last move of a run left them, while the port
+    // shows no panel (Interface_Utilisateur::Panneau_Visible): their texts are written at
+    // the end of the run (Ecrire_Boites_Differees).
+    struct Boites_Differees {
+        bool Absolu = false; // AxeAbsolu 0..11: tip, then the spindle axes X, Y, Z
+        std::array<double, 12> Valeurs_Absolu{};
+        bool Axes = false; // AxeMachine 1..5 (V1, V2, V3, C, A), those the machine has
+        std::array<double, 6> Valeurs_Axes{};
+        std::array<bool, 6> Axes_Presents{};
+    } Boites_En_Attente;
 
   private:
     Interface_Silencieuse silencieuse_;

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "simulation/chargement.h"
 
@@ -11,7 +12,8 @@ namespace halvex {
 namespace {
 // Twips at 15 per pixel: the window's top edge 150 twips below the main window's.
 constexpr int Decalage_Haut = 10;
-constexpr int Largeur = 321, Hauteur = 164;
+constexpr int Largeur = 321, Hauteur = 196;
+constexpr int Hauteur_Bouton = 26;
 } // namespace
 
 PreVisu::PreVisu(Simulateur& s, QWidget* principale)
@@ -25,18 +27,16 @@ PreVisu::PreVisu(Simulateur& s, QWidget* principale)
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(8, 8, Largeur - 16, Hauteur - 16);
-    QFont f = List1->font();
-    f.setFamilies(
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    f.setItalic(true);
-    List1->setFont(f);
-    QPalette p = List1->palette();
-    p.setColor(QPalette::Text, QColor(128, 128, 128));
-    List1->setPalette(p);
+    List1->setGeometry(8, 8, Largeur - 16, Hauteur - 24 - Hauteur_Bouton);
     connect(List1, &QListWidget::currentRowChanged, this, &PreVisu::Clic);
+    // Loading is what closing does: the button and a double-click close the window.
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { close(); });
+    Bouton_Charger = new QPushButton(QStringLiteral("Charger"), this);
+    Bouton_Charger->setObjectName(QStringLiteral("Bouton_Charger"));
+    Bouton_Charger->setGeometry(Largeur - 8 - 96, Hauteur - 8 - Hauteur_Bouton, 96, Hauteur_Bouton);
+    Bouton_Charger->setDefault(true);
+    Bouton_Charger->setToolTip(QStringLiteral("Charger la machine choisie"));
+    connect(Bouton_Charger, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void PreVisu::Ouvrir() {

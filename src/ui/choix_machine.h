@@ -1,6 +1,7 @@
 // The machine chooser PreVisu, "Liste Machines": the machines of the settings file in a
-// list; a click tries a machine out, closing the window loads the chosen one. It stays
-// above the other windows and does not block the main window.
+// list; a click tries a machine out; the "Charger" button, a double-click on an entry or
+// closing the window loads the chosen one. It stays above the other windows and does not
+// block the main window.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include "simulation/simulateur.h"
 
 class QListWidget;
+class QPushButton;
 
 namespace halvex {
 
@@ -29,6 +31,7 @@ class PreVisu : public QWidget {
     std::function<void(const std::function<void()>&)> Executer;
 
     QListWidget* List1;
+    QPushButton* Bouton_Charger;
     Definition_Machine Machine_Apercu;
 
   signals:

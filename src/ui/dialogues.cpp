@@ -35,10 +35,11 @@ Dialogues Dialogues_Qt(QWidget* parent) {
         if (chemin.isEmpty()) return std::nullopt;
         return chemin;
     };
-    d.Sauver = [parent](const QString& titre, const char* filtre) -> std::optional<QString> {
+    d.Sauver = [parent](const QString& titre, const char* filtre,
+                        const QString& dossier) -> std::optional<QString> {
         const QString f = Filtre_Qt(filtre);
         QString choisi = Premier_Filtre(f);
-        const QString chemin = QFileDialog::getSaveFileName(parent, titre, QString(), f, &choisi);
+        const QString chemin = QFileDialog::getSaveFileName(parent, titre, dossier, f, &choisi);
         if (chemin.isEmpty()) return std::nullopt;
         return chemin;
     };

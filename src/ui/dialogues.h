@@ -20,11 +20,12 @@ QString Premier_Filtre(const QString& filtre_qt);
 
 struct Dialogues {
     // The open dialog with `filtre` (string table form), its first entry selected, proposing
-    // `nom`: the chosen path, nothing when cancelled.
+    // `nom` (a path: the dialog opens in its folder): the chosen path, nothing when cancelled.
     std::function<std::optional<QString>(const QString& titre, const char* filtre, const QString& nom)>
         Ouvrir;
-    // The save dialog, starting from an empty name; no extension is added.
-    std::function<std::optional<QString>(const QString& titre, const char* filtre)> Sauver;
+    // The save dialog in folder `dossier`, starting from an empty name; no extension is added.
+    std::function<std::optional<QString>(const QString& titre, const char* filtre, const QString& dossier)>
+        Sauver;
     // The colour dialog starting from `depart`: the colour chosen, nothing when cancelled.
     std::function<std::optional<QColor>(const QColor& depart)> Couleur;
 };

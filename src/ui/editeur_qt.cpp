@@ -1,13 +1,17 @@
-// The program editor port on a QPlainTextEdit. Each block of the document is a line; the
-// line end it had in its file rides along as the block's user data, so that saving gives
-// back the file's own line ends.
+// The program editor. Each block of the document is a line; the line end it had in its
+// file, and the colour and weight a run or a renumbering gave it, ride along as the
+// block's user data. The marks are drawn by a highlighter over the text: they are not part
+// of the document, so they neither modify it nor fill its undo history.
 #include "ui/editeur_qt.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStringDecoder>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextBlockUserData>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QStringDecoder>
 
 #include "geometry/fonction.h"
 #include "iso/editeur_texte.h"
@@ -17,9 +21,48 @@ namespace halvex {
 
 namespace {
 
-struct Fin_Ligne : QTextBlockUserData {
-    explicit Fin_Ligne(std::string f) : fin(std::move(f)) {}
+// What a line carries besides its text. `couleur` -1: no colour given.
+struct Donnees_Ligne : QTextBlockUserData {
+    explicit Donnees_Ligne(std::string f = {}) : fin(std::move(f)) {}
     std::string fin;
+    int32_t couleur = -1;
+    bool gras = false;
+    bool non_simule = false;
+};
+
+Donnees_Ligne* Donnees(const QTextBlock& b) {
+    return dynamic_cast<Donnees_Ligne*>(b.userData());
+}
+
+// The block's data, made when it has none (a line the user added: no line end of its own).
+Donnees_Ligne& Donnees_Ou_Nouvelles(QTextBlock b) {
+    if (Donnees_Ligne* d = Donnees(b)) return *d;
+    auto* d = new Donnees_Ligne;
+    b.setUserData(d);
+    return *d;
+}
+
+// Draws each line in the colour and weight its data holds.
+class Marques_Lignes : public QSyntaxHighlighter {
+  public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+  protected:
+    void highlightBlock(const QString& texte) override {
+        const Donnees_Ligne* d = Donnees(currentBlock());
+        if (d == nullptr || (d->couleur < 0 && !d->gras && !d->non_simule) || texte.isEmpty()) return;
+        QTextCharFormat f;
+        if (d->couleur >= 0) {
+            const Couleur_RGB c = Couleur_Vers_RGB(d->couleur);
+            f.setForeground(QColor(c.Rouge, c.Vert, c.Bleu));
+        }
+        if (d->gras) f.setFontWeight(QFont::Bold);
+        if (d->non_simule) {
+            f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            f.setUnderlineColor(QColor(255, 128, 0));
+        }
+        setFormat(0, static_cast<int>(texte.size()), f);
+    }
 };
 
 QString Q(const std::string& t) {
@@ -28,7 +71,63 @@ QString Q(const std::string& t) {
 
 } // namespace
 
-Editeur_Qt::Editeur_Qt(QPlainTextEdit& zone) : zone_(zone) {}
+// ---------------------------------------------------------------- the text area
+
+Zone_Programme::Zone_Programme(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixe(QStringLiteral("DejaVu Sans Mono"));
+    fixe.setStyleHint(QFont::Monospace);
+    fixe.setPixelSize(12);
+    setFont(fixe);
+}
+
+void Zone_Programme::keyPressEvent(QKeyEvent* e) {
+    const bool entree = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (entree && (mods == Qt::NoModifier || mods == Qt::ShiftModifier) && !isReadOnly()) {
+        // Shift+Enter would put a line separator inside the line: a new line, as Enter.
+        QTextCursor c = textCursor();
+        c.insertBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+QString Texte_En_Lignes(const QString& texte) {
+    QString t;
+    t.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte[i];
+        if (c == QLatin1Char('\r')) {
+            t += QLatin1Char('\n');
+            if (i + 1 < texte.size() && texte[i + 1] == QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+                   c.unicode() == 0x85) {
+            t += QLatin1Char('\n');
+        } else if (c == QLatin1Char('\t') || !(c.unicode() < 0x20 || c.unicode() == 0x7F)) {
+            t += c;
+        }
+    }
+    return t;
+}
+
+bool Zone_Programme::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
+
+void Zone_Programme::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText() || isReadOnly()) return;
+    // Plain text only: the formats of another program stay there.
+    textCursor().insertText(Texte_En_Lignes(source->text()));
+    ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------- the editor port
+
+Editeur_Qt::Editeur_Qt(QPlainTextEdit& zone) : zone_(zone), marques_(new Marques_Lignes(zone.document())) {}
 
 void Editeur_Qt::Fixer_Texte(const std::string& octets) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -49,17 +148,12 @@ void Editeur_Qt::Fixer_Texte(const std::string& octets) {
         tout += Q(lignes[k].first);
     }
     zone_.setPlainText(tout);
-    // The editor gives the new text the format its caret had (a coloured line of the
-    // last run): every line starts plain, and so does what is typed next.
-    QTextCursor c(zone_.document());
-    c.select(QTextCursor::Document);
-    c.setCharFormat(QTextCharFormat());
-    c.setBlockCharFormat(QTextCharFormat());
-    zone_.document()->clearUndoRedoStacks();
     zone_.setCurrentCharFormat(QTextCharFormat());
     QTextBlock b = zone_.document()->firstBlock();
     for (std::size_t k = 0; k < lignes.size() && b.isValid(); ++k, b = b.next())
-        b.setUserData(new Fin_Ligne(lignes[k].second));
+        b.setUserData(new Donnees_Ligne(lignes[k].second));
+    zone_.document()->clearUndoRedoStacks();
+    zone_.document()->setModified(false);
 }
 
 std::string Editeur_Qt::Texte() const {
@@ -90,7 +184,7 @@ std::string Editeur_Qt::Fin_De_Ligne(int i) const {
     if (!b.isValid() || !b.next().isValid()) return {};
     // A line the user made by splitting another has no line end of its own; nor has the
     // former last line once the user has added lines after it.
-    const auto* d = dynamic_cast<const Fin_Ligne*>(b.userData());
+    const Donnees_Ligne* d = Donnees(b);
     return d != nullptr && !d->fin.empty() ? d->fin : fin_defaut_;
 }
 
@@ -101,68 +195,63 @@ QTextCursor Editeur_Qt::Curseur_Ligne(int i) const {
     return c;
 }
 
-QTextCharFormat Editeur_Qt::Format_Ligne(int i) const {
-    // At the start of a line: its first character's format, or the line's own when empty.
-    return QTextCursor(zone_.document()->findBlockByNumber(i)).charFormat();
-}
-
-void Editeur_Qt::Appliquer_Format(int i, const QTextCharFormat& f) {
-    if (i < 0 || i >= Nombre_Lignes()) return;
-    QTextCursor c = Curseur_Ligne(i);
-    c.beginEditBlock();
-    c.mergeCharFormat(f);
-    c.mergeBlockCharFormat(f); // an empty line, and what is typed at its start
-    c.endEditBlock();
-}
-
 void Editeur_Qt::Colorer_Ligne(int i, int32_t couleur) {
-    const Couleur_RGB c = Couleur_Vers_RGB(couleur);
-    QTextCharFormat f;
-    f.setForeground(QColor(c.Rouge, c.Vert, c.Bleu));
-    Appliquer_Format(i, f);
+    if (i < 0 || i >= Nombre_Lignes()) return;
+    const QTextBlock b = zone_.document()->findBlockByNumber(i);
+    Donnees_Ou_Nouvelles(b).couleur = couleur;
+    marques_->rehighlightBlock(b);
 }
 
 void Editeur_Qt::Graisser_Ligne(int i, bool gras) {
-    QTextCharFormat f;
-    f.setFontWeight(gras ? QFont::Bold : QFont::Normal);
-    Appliquer_Format(i, f);
+    if (i < 0 || i >= Nombre_Lignes()) return;
+    const QTextBlock b = zone_.document()->findBlockByNumber(i);
+    Donnees_Ou_Nouvelles(b).gras = gras;
+    marques_->rehighlightBlock(b);
 }
 
 void Editeur_Qt::Marquer_Non_Simule(int i, bool marque) {
-    // Most lines have no mark and get none: no edit of the document for them.
-    if (i < 0 || i >= Nombre_Lignes() || marque == Non_Simule(i)) return;
-    QTextCharFormat f;
-    f.setUnderlineStyle(marque ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline);
-    f.setUnderlineColor(marque ? QColor(255, 128, 0) : QColor());
-    Appliquer_Format(i, f);
+    if (i < 0 || i >= Nombre_Lignes()) return;
+    const QTextBlock b = zone_.document()->findBlockByNumber(i);
+    // Most lines have no mark and get none: nothing to draw again for them.
+    if (marque == Non_Simule(i)) return;
+    Donnees_Ou_Nouvelles(b).non_simule = marque;
+    marques_->rehighlightBlock(b);
 }
 
 void Editeur_Qt::Remplacer_Ligne(int i, const std::string& texte) {
     if (i < 0 || i >= Nombre_Lignes()) return;
-    const QTextCharFormat f = Format_Ligne(i);
-    QTextCursor c = Curseur_Ligne(i);
-    c.insertText(Q(texte), f);
+    Curseur_Ligne(i).insertText(Q(texte));
 }
 
 void Editeur_Qt::Selectionner_Ligne(int i) {
     if (i < 0 || i >= Nombre_Lignes()) return;
-    zone_.setTextCursor(Curseur_Ligne(i));
+    // The line selected from its end back to its start: the view shows where it begins.
+    const QTextBlock b = zone_.document()->findBlockByNumber(i);
+    QTextCursor c(b);
+    c.setPosition(b.position() + b.length() - 1);
+    c.setPosition(b.position(), QTextCursor::KeepAnchor);
+    zone_.setTextCursor(c);
     zone_.ensureCursorVisible();
+    if (Sur_Selection) Sur_Selection(i);
 }
 
 int32_t Editeur_Qt::Couleur(int i) const {
-    const QTextCharFormat f = Format_Ligne(i);
-    if (!f.hasProperty(QTextFormat::ForegroundBrush)) return 0;
-    const QColor c = f.foreground().color();
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
+    const Donnees_Ligne* d = Donnees(zone_.document()->findBlockByNumber(i));
+    return d != nullptr && d->couleur >= 0 ? d->couleur : 0;
 }
 
 bool Editeur_Qt::Gras(int i) const {
-    return Format_Ligne(i).fontWeight() >= QFont::Bold;
+    const Donnees_Ligne* d = Donnees(zone_.document()->findBlockByNumber(i));
+    return d != nullptr && d->gras;
 }
 
+} // namespace halvex
+
+namespace halvex {
+
 bool Editeur_Qt::Non_Simule(int i) const {
-    return Format_Ligne(i).underlineStyle() == QTextCharFormat::WaveUnderline;
+    const Donnees_Ligne* d = Donnees(zone_.document()->findBlockByNumber(i));
+    return d != nullptr && d->non_simule;
 }
 
 } // namespace halvex

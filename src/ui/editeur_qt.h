@@ -1,14 +1,37 @@
-// The program editor port on the window's QPlainTextEdit: the lines of the document with
-// the line end each had in its file, colour and weight of a line, replacing a line.
+// The program editor: the text area Zone_Programme, where Enter and Shift+Enter both end a
+// line and pasted text arrives as plain lines, and the editor port on it: the lines of the
+// document with the line end each had in its file, colour, weight and the mark of a block
+// not simulated (shown over the text, neither an edit nor an undo step), replacing a line.
 #pragma once
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 
 #include "base/ports.h"
 
+class QSyntaxHighlighter;
+
 namespace halvex {
+
+// The program's text area. A program line is a block of the document: Enter and
+// Shift+Enter both start a new block (never a line separator inside one), and pasted
+// text is taken as plain text whose line ends of every kind start new blocks.
+class Zone_Programme : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit Zone_Programme(QWidget* parent = nullptr);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+// Line ends of every kind ("\r\n", "\r", line and paragraph separators, next line) as
+// "\n", other control characters but the tab removed.
+QString Texte_En_Lignes(const QString& texte);
 
 class Editeur_Qt : public Editeur_Programme {
   public:
@@ -28,25 +51,29 @@ class Editeur_Qt : public Editeur_Programme {
     void Graisser_Ligne(int i, bool gras) override;
     // A wavy orange underline.
     void Marquer_Non_Simule(int i, bool marque) override;
+    // Replaces the text of line i; one undo step (a renumbering wraps all of its lines
+    // into one).
     void Remplacer_Ligne(int i, const std::string& texte) override;
     // Loads the text of a program file with its own line ends ("\r\n", "\n", "\r"): the
-    // colours and weights go, and the undo history with them. A text that is not UTF-8
-    // is read as Windows-1252.
+    // colours and weights go, and the undo history with them; the text counts as not
+    // modified. A text that is not UTF-8 is read as Windows-1252.
     void Fixer_Texte(const std::string& texte) override;
     void Selectionner_Ligne(int i) override;
 
-    // Colour (&H00BBGGRR) and weight of line i as the document shows them (its first
-    // character, or the line's own format when it is empty).
+    // Colour (&H00BBGGRR) and weight of line i as the run or the renumbering gave them
+    // (black and normal when none did).
     int32_t Couleur(int i) const;
     bool Gras(int i) const;
     bool Non_Simule(int i) const;
 
+    // Called with the line the runner reaches, before its block runs.
+    std::function<void(int ligne)> Sur_Selection;
+
   private:
     QTextCursor Curseur_Ligne(int i) const;
-    QTextCharFormat Format_Ligne(int i) const;
-    void Appliquer_Format(int i, const QTextCharFormat& f);
 
     QPlainTextEdit& zone_;
+    QSyntaxHighlighter* marques_;
     std::string fin_defaut_ = "\r\n";
     bool cp1252_ = true;
 };

@@ -1,45 +1,41 @@
-// The main window: its controls at their places, the start-up, the layout on resize, the
-// handlers of the panel and the menus, the ISO file commands, and the refresh of every
-// widget from the simulator after each command.
+// The main window itself: its docks around the 3D view, the start-up, the settings it
+// keeps between sessions, the routing of keys, the gating of commands while something is
+// in progress, and the refresh of every widget from the simulator.
 #include "ui/fenetre_principale.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
+#include <QDockWidget>
 #include <QFrame>
-#include <QGroupBox>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTreeWidget>
 
-#include "iso/execute_programme.h"
-#include "iso/renumerotation.h"
-#include "machine/ini.h"
-#include "simulation/chargement.h"
-#include "simulation/commandes.h"
-#include "simulation/execution_mouvement.h"
 #include "simulation/gestion_outil.h"
 #include "simulation/navigation.h"
-#include "simulation/projet.h"
 #include "ui/a_propos.h"
 #include "ui/choix_machine.h"
+#include "ui/controle_execution.h"
 #include "ui/graphique_axes.h"
 #include "ui/images.h"
 #include "ui/interface_qt.h"
 #include "ui/sonde_processeur.h"
-#include "ui/table_textes.h"
 #include "ui/vue_3d.h"
 #include "ui/zone_log.h"
 
@@ -48,106 +44,70 @@ namespace halvex {
 namespace {
 
 constexpr const char* Titre = "Halvex";
-// The client area at the initial outer size of about 965 x 626 pixels.
-constexpr int Largeur_Initiale = 951, Hauteur_Initiale = 592;
-constexpr int Largeur_Exterieure = 965, Hauteur_Exterieure = 626;
-constexpr int Hauteur_Panneau = 401;
-// Back colour of the log and of the boxes; the panel's text in pixels.
-constexpr int Taille_Texte_Panneau = 11;
-
-QString Q(const std::string& t) {
-    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-}
-std::string S(const QString& t) {
-    return t.toStdString();
-}
-
-QGroupBox* Cadre(QWidget* parent, const char* titre, int x, int y, int w, int h) {
-    auto* c = new QGroupBox(QString::fromUtf8(titre), parent);
-    c->setGeometry(x, y, w, h);
-    return c;
-}
-
-QLabel* Etiquette(QWidget* parent, const char* texte, int x, int y, int w, int h,
-                  Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(QString::fromUtf8(texte), parent);
-    l->setGeometry(x, y, w, h);
-    l->setAlignment(a);
-    return l;
-}
-
-QLineEdit* Boite_Texte(QWidget* parent, const QString& nom, int x, int y, int w, int h = 19) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(nom);
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-void Separateur(QWidget* parent, int x, int y, int w) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Sunken);
-    f->setGeometry(x, y, w, 2);
-}
-
-// The box shows `texte`; left alone when it already does, so the caret stays put.
-void Montrer(QLineEdit* b, const std::string& texte) {
-    const QString t = Q(texte);
-    if (b->text() != t) b->setText(t);
-}
-
-int32_t Couleur_Bgr(const QColor& c) {
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
-QColor Couleur_Qt(int32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+// The size of a first start: most of the screen, and never less than the classic
+// 965 x 626 window when the screen holds it.
+constexpr int Largeur_Classique = 965, Hauteur_Classique = 626;
+constexpr double Part_Ecran = 0.9;
+constexpr int Largeur_Petit_Ecran = 1400;
+// The window can be made this small; the panel then scrolls.
+constexpr int Largeur_Minimale = 760, Hauteur_Minimale = 560;
+// The editor's column and the log's height at a first start.
+constexpr int Largeur_Programme = 300, Hauteur_Journal = 170;
 
 bool Meme_Noeud(const Noeud_Outil& a, const Noeud_Outil& b) {
     return a.Cle == b.Cle && a.Texte == b.Texte && a.Image == b.Image && a.Gras == b.Gras &&
            a.Couleur_Fond == b.Couleur_Fond;
 }
 
+QColor Couleur_Qt(int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
 } // namespace
+
+std::unique_ptr<QSettings> Reglages_Halvex() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvex"),
+                                       QStringLiteral("halvex"));
+}
 
 HALVEX_FRM::HALVEX_FRM(const std::string& Dossier_Programme, QWidget* parent)
     : QMainWindow(parent), s_(std::make_unique<Simulateur>()) {
     setObjectName(QStringLiteral("HALVEX_FRM"));
     setWindowTitle(QString::fromUtf8(Titre));
     setWindowIcon(Icone_Halvex());
+    setMinimumSize(Largeur_Minimale, Hauteur_Minimale);
     s_->Dossier_Programme = Dossier_Programme;
     CMDialog1 = Dialogues_Qt(this);
 
-    client_ = new QWidget(this);
-    setCentralWidget(client_);
-    Creer_Menus();
+    // The 3D view takes all the room the docks leave.
+    Pic = new Vue_3D(*s_, this);
+    Pic->setObjectName(QStringLiteral("Pic"));
+    Pic->setMinimumSize(160, 120);
+    setCentralWidget(Pic);
 
-    Programme = new QPlainTextEdit(client_);
+    auto* zone = new Zone_Programme;
+    Programme = zone;
     Programme->setObjectName(QStringLiteral("Programme"));
-    Programme->setGeometry(8, 8, 377, 225);
-    Programme->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont fixe(QStringLiteral("DejaVu Sans Mono"));
-    fixe.setStyleHint(QFont::Monospace);
-    fixe.setPixelSize(12);
-    Programme->setFont(fixe);
-    editeur_ = std::make_unique<Editeur_Qt>(*Programme);
-
-    TreeViewTOOL = new QTreeWidget(client_);
+    editeur_ = std::make_unique<Editeur_Qt>(*zone);
+    TreeViewTOOL = new QTreeWidget;
     TreeViewTOOL->setObjectName(QStringLiteral("TreeViewTOOL"));
     TreeViewTOOL->setHeaderHidden(true);
-    TreeViewTOOL->setGeometry(Programme->geometry());
-
-    Pic = new Vue_3D(*s_, client_);
-    Pic->setObjectName(QStringLiteral("Pic"));
-    Pic->setGeometry(392, 8, Largeur_Initiale - 377 - 30, 225);
-
-    Creer_Panneau();
 
     ui_ = std::make_unique<Interface_Qt>(*Pic, *this);
     ui_->Rafraichir = [this] { Rafraichir(); };
     s_->Ui = ui_.get();
+
+    execution_ = std::make_unique<Controle_Execution>(*s_, *editeur_, *statusBar());
+    connect(execution_.get(), &Controle_Execution::Etat_Change, this, &HALVEX_FRM::Rafraichir);
+    ui_->Apres_Dessin = [this] { execution_->Point_Pas(); };
+    editeur_->Sur_Selection = [this](int ligne) { execution_->Debut_Bloc(ligne); };
+
+    Creer_Menus();
+    Creer_Panneau();
+    Creer_Docks();
     s_->Log.Sur_Changement = [this] {
         MessageLOG->update();
+        defilement_journal_->ensureVisible(0, MessageLOG->Bas_Du_Texte(), 0, 0);
         Rafraichir_Voyants();
     };
 
@@ -155,15 +115,11 @@ HALVEX_FRM::HALVEX_FRM(const std::string& Dossier_Programme, QWidget* parent)
     Choix_Machine->Executer = [this](const std::function<void()>& f) { Commande_Longue(f); };
     connect(Choix_Machine, &PreVisu::Modifie, this, &HALVEX_FRM::Rafraichir);
 
-    Brancher();
-    client_->installEventFilter(this);
+    Brancher_Panneau();
     qApp->installEventFilter(this);
+    connect(Programme->document(), &QTextDocument::modificationChanged, this, &HALVEX_FRM::Rafraichir_Titre);
 
-    resize(Largeur_Initiale, Hauteur_Initiale);
-    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-        const QRect zone = ecran->availableGeometry();
-        move(zone.center() - QPoint(Largeur_Exterieure / 2, Hauteur_Exterieure / 2));
-    }
+    Restaurer_Disposition();
     Form_Load();
 }
 
@@ -173,430 +129,83 @@ HALVEX_FRM::~HALVEX_FRM() {
     // The widgets that show the simulator go before it does.
     delete Choix_Machine;
     delete A_Propos;
-    delete client_;
+    for (QDockWidget* d : {Dock_Programme, Dock_Journal, Dock_Panneau})
+        delete d;
+    delete Pic;
+    editeur_->Sur_Selection = nullptr;
 }
 
 // ---------------------------------------------------------------- construction
 
-void HALVEX_FRM::Creer_Menus() {
-    auto item = [this](QMenu* m, const char* nom, const char* texte) {
-        QAction* a = m->addAction(QString::fromUtf8(texte));
-        a->setObjectName(QString::fromUtf8(nom));
-        actions_.push_back(a);
-        return a;
+void HALVEX_FRM::Creer_Docks() {
+    auto dock = [this](const char* nom, const char* titre, QWidget* contenu) {
+        auto* d = new QDockWidget(QString::fromUtf8(titre), this);
+        d->setObjectName(QString::fromUtf8(nom));
+        // Always there: they move and float, they never close.
+        d->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        d->setWidget(contenu);
+        return d;
     };
-    QMenu* fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    mnuOuvrirProjet = item(fichier, "mnuOuvrirProjet", "Ouvrir Projet");
-    mnuSauverProjet = item(fichier, "mnuSauverProjet", "Sauver Projet");
-    fichier->addSeparator();
-    mnuOuvrir = item(fichier, "mnuOuvrir", "&Ouvrir fichier ISO");
-    mnuSauver = item(fichier, "mnuSauver", "&Sauver Fichier ISO");
-    mnuNouveau = item(fichier, "mnuNouveau", "&Nouveau Fichier ISO");
-    fichier->addSeparator();
-    mnuChargerMachine = item(fichier, "mnuChargerMachine", "Charger &Machine");
-    mnuCharger = item(fichier, "mnuCharger", "&Charger Piece");
-    mnuDeCharger = item(fichier, "mnuDeCharger", "Decharger Piece");
-    fichier->addSeparator();
-    mnuQuiter = item(fichier, "mnuQuiter", "&Quitter");
+    zone_programme_ = new QStackedWidget;
+    zone_programme_->addWidget(TreeViewTOOL);
+    zone_programme_->addWidget(Programme);
+    Dock_Programme = dock("Dock_Programme", "Programme", zone_programme_);
+    // The log keeps its classic number of lines; a smaller dock scrolls, to the last line.
+    defilement_journal_ = new QScrollArea;
+    defilement_journal_->setObjectName(QStringLiteral("Defilement_Journal"));
+    defilement_journal_->setFrameShape(QFrame::NoFrame);
+    defilement_journal_->setWidgetResizable(true);
+    defilement_journal_->setWidget(MessageLOG);
+    Dock_Journal = dock("Dock_Journal", "Journal", defilement_journal_);
+    Dock_Panneau = dock("Dock_Panneau", "Panneau", defilement_panneau_);
 
-    QMenu* simulation = menuBar()->addMenu(QStringLiteral("&Simulation"));
-    mnuExecute = item(simulation, "mnuExecute", "S&imulation Fichier");
-    simulation->addSeparator();
-    VisuColl = item(simulation, "VisuColl", "&Voir Collision");
-    VisuColl->setCheckable(true);
-    simulation->addSeparator();
-    mnuAffichageProgramme = item(simulation, "mnuAffichageProgramme", "Affichage &Zone Programme");
-    mnuRenum = item(simulation, "mnuRenum", "Re&Numérotation fichier Iso");
-
-    QMenu* outils = menuBar()->addMenu(QStringLiteral("Ou&tils"));
-    mnuListeOutil = item(outils, "mnuListeOutil", "&Liste outils");
-    mnuChargerOutil = item(outils, "mnuChargerOutil", "C&harger Outil");
-    mnuDeChargerOutil = item(outils, "mnuDeChargerOutil", "&Décharger Outil");
-
-    QMenu* vue = menuBar()->addMenu(QStringLiteral("Vue"));
-    mnuVueDessus = item(vue, "mnuVueDessus", "Vue Dessus");
-    mnuVueAuxilliaire = item(vue, "mnuVueAuxilliaire", "Vue auxilliaire");
-    mnuVueBase = item(vue, "mnuVueBase", "Vue Base");
-
-    QMenu* options = menuBar()->addMenu(QStringLiteral("O&ptions"));
-    mnuInfoVue = item(options, "mnuInfoVue", "Info &Vue");
-    mnuUpdateInfoVue = item(options, "mnuUpdateInfoVue", "&Update Info Vue");
-    mnuUpdateInfoVueAuxiliaire = item(options, "mnuUpdateInfoVueAuxiliaire", "Update Info Vue Auxiliaire");
-    options->addSeparator();
-    mnuColor = item(options, "mnuColor", "Couleur Piece");
-    options->addSeparator();
-    mnuControleOutil = item(options, "mnuControleOutil", "Contrôle outil et porte-outil");
-    mnuControleOutil->setCheckable(true);
-    options->addSeparator();
-    mnuRAZPO = item(options, "mnuRAZPO", "&Raz Affichage parcours outil");
-    mnuRazLog = item(options, "mnuRazLog", "&RAZ Log");
-    options->addSeparator();
-    mnuIsoEtendu = item(options, "mnuIsoEtendu", "ISO étendu");
-    mnuIsoEtendu->setCheckable(true);
-
-    QMenu* apropos = menuBar()->addMenu(QStringLiteral("A propos"));
-    mnuVersion = item(apropos, "mnuVersion", "Version");
-}
-
-void HALVEX_FRM::Creer_Panneau() {
-    Support_BTN = new QWidget(client_);
-    Support_BTN->setObjectName(QStringLiteral("Support_BTN"));
-    Support_BTN->setGeometry(8, Hauteur_Initiale - Hauteur_Panneau - 5, Largeur_Initiale - 15,
-                             Hauteur_Panneau);
-    QFont f = Support_BTN->font();
-    f.setPixelSize(Taille_Texte_Panneau);
-    Support_BTN->setFont(f);
-    // Compact frames: a thin border and the caption set into it.
-    Support_BTN->setStyleSheet(
-        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"
-                       "QLineEdit { padding: 0px 1px; }"
-                       "QPushButton { padding: 1px 2px; }"));
-
-    Creer_Cadre_Affichage(Support_BTN);
-    Creer_Cadre_Axes(Support_BTN);
-    Creer_Cadre_Vue(Support_BTN);
-    Creer_Cadre_Absolu(Support_BTN);
-    Creer_Cadre_Origine(Support_BTN);
-    Creer_Cadre_Graphique(Support_BTN);
-    Creer_Cadre_Lumiere(Support_BTN);
-    Creer_Cadre_Destination(Support_BTN);
-    Creer_Cadre_Magasin(Support_BTN);
-
-    MessageLOG = new Zone_Log(s_->Log, Support_BTN);
-    MessageLOG->setObjectName(QStringLiteral("MessageLOG"));
-    MessageLOG->setGeometry(568, 8, 361, 385);
-
-    for (QLineEdit* b : Support_BTN->findChildren<QLineEdit*>())
-        boites_.push_back(b);
-    for (QAbstractButton* b : Support_BTN->findChildren<QAbstractButton*>())
-        entrees_.push_back(b);
-    for (QAbstractSlider* b : Support_BTN->findChildren<QAbstractSlider*>())
-        entrees_.push_back(b);
-    entrees_.push_back(TreeViewTOOL);
-}
-
-void HALVEX_FRM::Creer_Cadre_Affichage(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Affichage", 0, 8, 121, 225);
-    const char* modes[3] = {"Trait caché", "Fil de fer", "Ombrée"};
-    for (int i = 0; i < 3; ++i) {
-        OPT[i] = new QRadioButton(QString::fromUtf8(modes[i]), c);
-        OPT[i]->setObjectName(QStringLiteral("OPT%1").arg(i));
-        OPT[i]->setGeometry(6, 16 + 17 * i, 110, 17);
-    }
-    Separateur(c, 4, 70, 113);
-    CheckBox = new QCheckBox(QStringLiteral("Box controle"), c);
-    CheckBox->setObjectName(QStringLiteral("CheckBox"));
-    CheckBox->setGeometry(6, 75, 110, 17);
-    OptionTracerParcours = new QCheckBox(QStringLiteral("Parcours"), c);
-    OptionTracerParcours->setObjectName(QStringLiteral("OptionTracerParcours"));
-    OptionTracerParcours->setGeometry(6, 92, 110, 17);
-    Separateur(c, 4, 113, 113);
-    CHK = new QCheckBox(QStringLiteral("Grille Z"), c);
-    CHK->setObjectName(QStringLiteral("CHK"));
-    CHK->setGeometry(6, 119, 68, 17);
-    Zgrille = Boite_Texte(c, QStringLiteral("Zgrille"), 76, 118, 40);
-    Separateur(c, 4, 141, 113);
-    Etiquette(c, "Vitesse  Simulation", 4, 146, 113, 14, Qt::AlignCenter);
-    SliderIncrement = new QSlider(Qt::Horizontal, c);
-    SliderIncrement->setObjectName(QStringLiteral("SliderIncrement"));
-    SliderIncrement->setGeometry(4, 162, 113, 28);
-    SliderIncrement->setRange(1, 50);
-    SliderIncrement->setValue(10);
-    SliderIncrement->setPageStep(10);
-    SliderIncrement->setTickPosition(QSlider::TicksBelow);
-    SliderIncrement->setTickInterval(10);
-}
-
-void HALVEX_FRM::Creer_Cadre_Axes(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Info Axes", 120, 8, 129, 145);
-    for (int i = 1; i <= 5; ++i) {
-        const int y = 18 + 24 * (i - 1);
-        LabelAxeMachine[i] = Etiquette(c, "", 4, y + 3, 20, 14);
-        LabelAxeMachine[i]->setObjectName(QStringLiteral("LabelAxeMachine%1").arg(i));
-        PictureAxeMachine[i] = new QLabel(c);
-        PictureAxeMachine[i]->setObjectName(QStringLiteral("PictureAxeMachine%1").arg(i));
-        PictureAxeMachine[i]->setGeometry(24, y, 20, 20);
-        PictureAxeMachine[i]->setPixmap(Image_Articulation(i > 3));
-        AxeMachine[i] = Boite_Texte(c, QStringLiteral("AxeMachine%1").arg(i), 48, y, 75, 20);
-        AxeMachine[i]->setToolTip(QStringLiteral("Double-clic : couleur de l'axe"));
-    }
-}
-
-void HALVEX_FRM::Creer_Cadre_Vue(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Vue", 120, 152, 129, 81);
-    VueFix[1] = new QCheckBox(QStringLiteral("Vue Broche   X"), c);
-    VueFix[1]->setGeometry(6, 14, 118, 16);
-    VueFix[0] = new QCheckBox(QStringLiteral("Vue Machine"), c);
-    VueFix[0]->setGeometry(6, 30, 118, 16);
-    const char* directions[4] = {"Vue X", "Vue Y", "Vue -X", "Vue -Y"};
-    for (int i = 0; i < 4; ++i) {
-        VueMachine[i] = new QRadioButton(QString::fromUtf8(directions[i]), c);
-        VueMachine[i]->setObjectName(QStringLiteral("VueMachine%1").arg(i));
-        VueMachine[i]->setGeometry(6 + 60 * (i % 2), 47 + 16 * (i / 2), 60, 16);
-    }
-    VueFix[0]->setObjectName(QStringLiteral("VueFix0"));
-    VueFix[1]->setObjectName(QStringLiteral("VueFix1"));
-}
-
-void HALVEX_FRM::Creer_Cadre_Absolu(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Position Absolue", 250, 8, 145, 177);
-    const char* xyz[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i) {
-        Etiquette(c, xyz[i], 6, 17 + 21 * i, 14, 19);
-        AxeAbsolu[i] = Boite_Texte(c, QStringLiteral("AxeAbsolu%1").arg(i), 22, 17 + 21 * i, 117);
-    }
-    const char* colonnes[3] = {"Vx", "Vy", "Vz"};
-    const char* lignes[3] = {"I", "J", "K"};
-    for (int col = 0; col < 3; ++col)
-        Etiquette(c, colonnes[col], 22 + 40 * col, 82, 38, 14, Qt::AlignCenter);
-    for (int r = 0; r < 3; ++r) {
-        Etiquette(c, lignes[r], 6, 97 + 21 * r, 14, 19);
-        for (int col = 0; col < 3; ++col) {
-            const int i = 3 + 3 * col + r;
-            AxeAbsolu[i] =
-                Boite_Texte(c, QStringLiteral("AxeAbsolu%1").arg(i), 22 + 40 * col, 97 + 21 * r, 38);
-        }
-    }
-}
-
-void HALVEX_FRM::Creer_Cadre_Origine(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Origine Programme", 250, 192, 145, 145);
-    const char* noms[5] = {"", "X", "Y", "Z", "ED"};
-    for (int i = 1; i <= 4; ++i) {
-        Etiquette(c, noms[i], 6, 17 + 21 * (i - 1), 20, 19);
-        AxeOrigine[i] = Boite_Texte(c, QStringLiteral("AxeOrigine%1").arg(i), 28, 17 + 21 * (i - 1), 111);
-    }
-    CommandFixOrigine = new QPushButton(QStringLiteral("Fixer Origine"), c);
-    CommandFixOrigine->setObjectName(QStringLiteral("CommandFixOrigine"));
-    CommandFixOrigine->setIcon(QIcon(Image_Fixer_Origine()));
-    CommandFixOrigine->setIconSize(QSize(24, 24));
-    CommandFixOrigine->setGeometry(6, 104, 133, 34);
-}
-
-void HALVEX_FRM::Creer_Cadre_Graphique(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Graphique", 0, 232, 249, 105);
-    picGraph = new Graphique_Axes(*s_, c);
-    picGraph->setObjectName(QStringLiteral("picGraph"));
-    picGraph->setGeometry(6, 16, 237, 83);
-}
-
-void HALVEX_FRM::Creer_Cadre_Lumiere(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Lumière", 0, 336, 561, 57);
-    Etiquette(c, "Transparence", 44, 12, 112, 13, Qt::AlignCenter);
-    Etiquette(c, "Aucun", 4, 28, 40, 20);
-    sldAlpha = new QSlider(Qt::Horizontal, c);
-    sldAlpha->setObjectName(QStringLiteral("sldAlpha"));
-    sldAlpha->setGeometry(44, 25, 112, 26);
-    sldAlpha->setRange(0, 100);
-    sldAlpha->setValue(0);
-    sldAlpha->setPageStep(10);
-    sldAlpha->setTickPosition(QSlider::TicksBelow);
-    sldAlpha->setTickInterval(15);
-    Etiquette(c, "Total", 160, 28, 36, 20);
-    for (int i = 0; i < 3; ++i) {
-        const int x = 200 + 118 * i;
-        HScroll[i] = new QScrollBar(Qt::Horizontal, c);
-        HScroll[i]->setObjectName(QStringLiteral("HScroll%1").arg(i));
-        HScroll[i]->setGeometry(x, 29, 72, 17);
-        HScroll[i]->setRange(-4000, 4000);
-        HScroll[i]->setValue(0);
-        Light[i] = Boite_Texte(c, QStringLiteral("Light%1").arg(i), x + 74, 28, 42);
-    }
-}
-
-void HALVEX_FRM::Creer_Cadre_Destination(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Position Destination", 400, 8, 161, 217);
-    const char* noms[7] = {"", "X", "Y", "Z", "I", "J", "K"};
-    for (int i = 1; i <= 6; ++i) {
-        Etiquette(c, noms[i], 6, 17 + 21 * (i - 1), 14, 19);
-        AxeDestination[i] =
-            Boite_Texte(c, QStringLiteral("AxeDestination%1").arg(i), 22, 17 + 21 * (i - 1), 133);
-    }
-    CommandGoto = new QPushButton(c);
-    CommandGoto->setObjectName(QStringLiteral("CommandGoto"));
-    CommandGoto->setIcon(QIcon(Image_Destination()));
-    CommandGoto->setIconSize(QSize(32, 32));
-    CommandGoto->setGeometry(22, 150, 56, 50);
-    CommandGoto->setToolTip(QStringLiteral("Aller à la position destination"));
-    for (int k = 0; k < 3; ++k) {
-        PictureVoyant[k] = new QLabel(c);
-        PictureVoyant[k]->setObjectName(QStringLiteral("PictureVoyant%1").arg(k));
-        PictureVoyant[k]->setPixmap(Image_Voyant(k));
-        PictureVoyant[k]->setGeometry(106 + 4 * k, 164, Taille_Voyant, Taille_Voyant);
-    }
-}
-
-void HALVEX_FRM::Creer_Cadre_Magasin(QWidget* parent) {
-    QGroupBox* c = Cadre(parent, "Controle Magasin", 400, 224, 161, 105);
-    SliderMagasin = new QSlider(Qt::Horizontal, c);
-    SliderMagasin->setObjectName(QStringLiteral("SliderMagasin"));
-    SliderMagasin->setGeometry(6, 14, 149, 26);
-    SliderMagasin->setRange(1, 8);
-    SliderMagasin->setValue(1);
-    SliderMagasin->setPageStep(5);
-    SliderMagasin->setTickPosition(QSlider::TicksBelow);
-    SliderMagasin->setTickInterval(1);
-    Etiquette(c, "M06 T", 6, 45, 40, 20);
-    Magasin = Boite_Texte(c, QStringLiteral("Magasin"), 50, 45, 40, 20);
-    Magasin->setAlignment(Qt::AlignCenter);
-    CommandLoadTool = new QPushButton(QStringLiteral("Charge outil"), c);
-    CommandLoadTool->setObjectName(QStringLiteral("CommandLoadTool"));
-    CommandLoadTool->setGeometry(4, 71, 76, 26);
-    CommandUnloadTool = new QPushButton(QStringLiteral("Décharge outil"), c);
-    CommandUnloadTool->setObjectName(QStringLiteral("CommandUnloadTool"));
-    CommandUnloadTool->setGeometry(81, 71, 76, 26);
-    // Two captions side by side in the frame's width: a slightly smaller text.
-    for (QPushButton* b : {CommandLoadTool, CommandUnloadTool}) {
-        QFont f = b->font();
-        f.setPixelSize(Taille_Texte_Panneau - 1);
-        b->setFont(f);
-        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
-    }
-}
-
-// ---------------------------------------------------------------- handlers
-
-void HALVEX_FRM::Brancher() {
-    Simulateur& s = *s_;
-    Panneau& P = s.Panel;
-    auto texte = [this](QLineEdit* b, auto&& action) {
-        connect(b, &QLineEdit::textEdited, this,
-                [this, action](const QString& t) { Commande([&] { action(S(t)); }); });
-    };
-
-    // "Affichage"
-    for (int i = 0; i < 3; ++i)
-        connect(OPT[i], &QRadioButton::clicked, this, [this, &s, i] {
-            Commande([&] {
-                s.Panel.OPT = i;
-                Choisir_Mode_Rendu(s, i);
-            });
-        });
-    connect(CheckBox, &QCheckBox::clicked, this, [this, &s](bool oui) {
-        Commande([&] {
-            s.Panel.CheckBox = oui;
-            Clic_Box_Controle(s);
-        });
+    // The panel spans the whole width at the bottom; the editor and the log share the
+    // left column above it.
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, Dock_Programme);
+    addDockWidget(Qt::LeftDockWidgetArea, Dock_Journal);
+    splitDockWidget(Dock_Programme, Dock_Journal, Qt::Vertical);
+    addDockWidget(Qt::BottomDockWidgetArea, Dock_Panneau);
+    connect(Dock_Panneau, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea zone) {
+        Disposer_Panneau(zone != Qt::LeftDockWidgetArea && zone != Qt::RightDockWidgetArea);
     });
-    connect(OptionTracerParcours, &QCheckBox::clicked, this, [this, &s](bool oui) {
-        Commande([&] {
-            s.Panel.OptionTracerParcours = oui;
-            s.Ui->Redessiner();
-        });
+    connect(Dock_Panneau, &QDockWidget::topLevelChanged, this, [this](bool flottant) {
+        if (flottant) Disposer_Panneau(true);
     });
-    connect(CHK, &QCheckBox::clicked, this, [this, &s](bool oui) {
-        Commande([&] {
-            s.Panel.CHK = oui;
-            s.Ui->Redessiner();
-        });
-    });
-    texte(Zgrille, [&s](const std::string& t) { Changer_Zgrille(s, t); });
-    connect(SliderIncrement, &QSlider::valueChanged, this,
-            [this, &P](int v) { Commande([&] { P.SliderIncrement = v; }); });
+}
 
-    // Boxes whose text is only kept.
-    for (int i = 1; i <= 5; ++i)
-        texte(AxeMachine[i], [&P, i](const std::string& t) { P.AxeMachine[i] = t; });
-    for (int i = 0; i < 12; ++i)
-        texte(AxeAbsolu[i], [&P, i](const std::string& t) { P.AxeAbsolu[i] = t; });
-    for (int i = 1; i <= 6; ++i)
-        texte(AxeDestination[i], [&P, i](const std::string& t) { P.AxeDestination[i] = t; });
-    for (int i = 0; i < 3; ++i)
-        texte(Light[i], [&P, i](const std::string& t) { P.Light[i] = t; });
+void HALVEX_FRM::Restaurer_Disposition() {
+    const auto r = Reglages_Halvex();
+    const QByteArray geometrie = r->value(QStringLiteral("fenetre/geometrie")).toByteArray();
+    const QByteArray etat = r->value(QStringLiteral("fenetre/etat")).toByteArray();
+    if (!geometrie.isEmpty() && restoreGeometry(geometrie)) {
+        restoreState(etat);
+        const Qt::DockWidgetArea zone = dockWidgetArea(Dock_Panneau);
+        Disposer_Panneau(Dock_Panneau->isFloating() ||
+                         (zone != Qt::LeftDockWidgetArea && zone != Qt::RightDockWidgetArea));
+        return;
+    }
+    // A first start: most of a large screen, all of a small one, centred; the docks at
+    // their natural sizes.
+    QSize taille(Largeur_Classique, Hauteur_Classique);
+    QRect zone(QPoint(0, 0), taille);
+    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+        zone = ecran->availableGeometry();
+        const double part = zone.width() <= Largeur_Petit_Ecran ? 1.0 : Part_Ecran;
+        taille = taille.expandedTo(zone.size() * part).boundedTo(zone.size());
+    }
+    resize(taille);
+    move(zone.center() - QPoint(taille.width() / 2, taille.height() / 2));
+    resizeDocks({Dock_Programme}, {Largeur_Programme}, Qt::Horizontal);
+    resizeDocks({Dock_Journal}, {Hauteur_Journal}, Qt::Vertical);
+    resizeDocks({Dock_Panneau}, {Dock_Panneau->sizeHint().height()}, Qt::Vertical);
+}
 
-    // "Vue": the camera modes and the direction of the machine camera.
-    for (int i = 0; i < 2; ++i)
-        connect(VueFix[i], &QCheckBox::clicked, this,
-                [this, &s, i] { Commande([&] { Clic_VueFix(s, i); }); });
-    for (int i = 0; i < 4; ++i)
-        connect(VueMachine[i], &QRadioButton::clicked, this,
-                [this, &s, i] { Commande([&] { Choisir_Direction_Vue(s, i); }); });
-
-    // "Origine Programme": every change moves the program origin.
-    for (int i = 1; i <= 4; ++i)
-        texte(AxeOrigine[i], [&s, i](const std::string& t) { Changer_AxeOrigine(s, i, t); });
-    connect(CommandFixOrigine, &QPushButton::clicked, this,
-            [this, &s] { Commande([&] { Fixer_Origine(s); }); });
-
-    // "Lumière"
-    connect(sldAlpha, &QSlider::valueChanged, this, [this, &s](int v) {
-        Commande([&] {
-            s.Panel.sldAlpha = v;
-            Changer_Transparence(s, v);
-        });
-    });
-    for (int i = 0; i < 3; ++i)
-        connect(HScroll[i], &QScrollBar::valueChanged, this, [this, i](int v) { Changement_HScroll(i, v); });
-
-    // "Position Destination"
-    connect(CommandGoto, &QPushButton::clicked, this,
-            [this, &s] { Commande_Longue([&] { halvex::CommandGoto(s); }); });
-
-    // "Controle Magasin" and the tool list.
-    connect(SliderMagasin, &QSlider::valueChanged, this, [this, &s](int v) {
-        Commande_Longue([&] {
-            s.Panel.SliderMagasin = v;
-            Changer_Magasin(s, std::to_string(v));
-        });
-    });
-    connect(Magasin, &QLineEdit::textEdited, this,
-            [this, &s](const QString& t) { Commande_Longue([&] { Changer_Magasin(s, S(t)); }); });
-    auto charger = [this, &s] { Commande_Longue([&] { Charger_Outil_Commande(s); }); };
-    auto decharger = [this, &s] { Commande_Longue([&] { Decharger_Outil_Commande(s); }); };
-    connect(CommandLoadTool, &QPushButton::clicked, this, charger);
-    connect(CommandUnloadTool, &QPushButton::clicked, this, decharger);
-    connect(mnuChargerOutil, &QAction::triggered, this, charger);
-    connect(mnuDeChargerOutil, &QAction::triggered, this, decharger);
-    connect(TreeViewTOOL, &QTreeWidget::itemClicked, this, [this, &s](QTreeWidgetItem* n) {
-        const int noeud = n->data(0, Qt::UserRole).toInt();
-        Commande_Longue([&] { Clic_Noeud_Outil(s, noeud); });
-    });
-    connect(TreeViewTOOL, &QTreeWidget::itemDoubleClicked, this, [this, &s](QTreeWidgetItem* n) {
-        const int noeud = n->data(0, Qt::UserRole).toInt();
-        Commande_Longue([&] { Double_Clic_Noeud_Outil(s, noeud); });
-    });
-    connect(TreeViewTOOL, &QTreeWidget::itemExpanded, this, [this, &s](QTreeWidgetItem* n) {
-        if (TreeViewTOOL->indexOfTopLevelItem(n) == 0) s.Arbre.Deplie = arbre_deplie_ = true;
-    });
-    connect(TreeViewTOOL, &QTreeWidget::itemCollapsed, this, [this, &s](QTreeWidgetItem* n) {
-        if (TreeViewTOOL->indexOfTopLevelItem(n) == 0) s.Arbre.Deplie = arbre_deplie_ = false;
-    });
-    connect(mnuListeOutil, &QAction::triggered, this,
-            [this] { Commande([&] { Afficher_Programme(false); }); });
-
-    // Menus.
-    connect(mnuOuvrir, &QAction::triggered, this, &HALVEX_FRM::Ouvrir_Iso);
-    connect(mnuSauver, &QAction::triggered, this, &HALVEX_FRM::Sauver_Iso);
-    connect(mnuNouveau, &QAction::triggered, this, &HALVEX_FRM::Nouveau_Iso);
-    connect(mnuChargerMachine, &QAction::triggered, this, &HALVEX_FRM::Afficher_Choix_Machine);
-    connect(mnuCharger, &QAction::triggered, this, &HALVEX_FRM::Charger_Piece_Menu);
-    connect(mnuDeCharger, &QAction::triggered, this, [this, &s] { Commande([&] { Decharger_Piece(s); }); });
-    connect(mnuQuiter, &QAction::triggered, this, &QWidget::close);
-    connect(mnuExecute, &QAction::triggered, this, &HALVEX_FRM::Executer_Simulation);
-    connect(VisuColl, &QAction::triggered, this,
-            [this, &s] { Commande([&] { Basculer_Visu_Collision(s); }); });
-    connect(mnuAffichageProgramme, &QAction::triggered, this,
-            [this] { Commande([&] { Afficher_Programme(true); }); });
-    connect(mnuRenum, &QAction::triggered, this, &HALVEX_FRM::Executer_Renumerotation);
-    connect(mnuColor, &QAction::triggered, this, &HALVEX_FRM::Couleur_Piece_Menu);
-    connect(mnuControleOutil, &QAction::triggered, this,
-            [this, &s](bool oui) { Commande([&] { s.Panel.Controle_Outil = oui; }); });
-    connect(mnuRAZPO, &QAction::triggered, this, [this, &s] { Commande([&] { Raz_Trajet_Outil(s); }); });
-    connect(mnuRazLog, &QAction::triggered, this, [this, &s] { Commande([&] { s.Log.Efface_Log(); }); });
-    connect(mnuIsoEtendu, &QAction::triggered, this,
-            [this, &s](bool oui) { Commande([&] { s.Panel.Iso_Etendu = oui; }); });
-    connect(mnuVersion, &QAction::triggered, this, &HALVEX_FRM::Afficher_A_Propos);
-    connect(mnuOuvrirProjet, &QAction::triggered, this, &HALVEX_FRM::Ouvrir_Projet_Menu);
-    connect(mnuSauverProjet, &QAction::triggered, this, &HALVEX_FRM::Sauver_Projet_Menu);
-
-    // View presets and the storing of views.
-    const std::pair<QAction*, void (*)(Simulateur&)> vues[] = {
-        {mnuVueDessus, Vue_Dessus},           {mnuVueAuxilliaire, Vue_Auxiliaire},
-        {mnuVueBase, Vue_Base_Fichier},       {mnuInfoVue, Info_Vue},
-        {mnuUpdateInfoVue, Stocker_Vue_Base}, {mnuUpdateInfoVueAuxiliaire, Stocker_Vue_Auxiliaire}};
-    for (const auto& [action, operation] : vues)
-        connect(action, &QAction::triggered, this, [this, &s, op = operation] { Commande([&] { op(s); }); });
+void HALVEX_FRM::Enregistrer_Disposition() {
+    const auto r = Reglages_Halvex();
+    r->setValue(QStringLiteral("fenetre/geometrie"), saveGeometry());
+    r->setValue(QStringLiteral("fenetre/etat"), saveState());
 }
 
 void HALVEX_FRM::Form_Load() {
@@ -627,17 +236,16 @@ void HALVEX_FRM::Form_Load() {
     Rafraichir();
 }
 
-void HALVEX_FRM::Demarrer() {
-    Afficher_Choix_Machine();
+void HALVEX_FRM::Demarrer(const QStringList& fichiers) {
+    for (const QString& f : fichiers)
+        Ouvrir_Fichier(f);
+    if (!s_->Machine_Chargee) Afficher_Choix_Machine();
 }
 
-void HALVEX_FRM::Changement_HScroll(int i, int valeur) {
-    Panneau& P = s_->Panel;
-    P.HScroll[static_cast<std::size_t>(i)] = valeur;
-    P.Light[static_cast<std::size_t>(i)] = std::to_string(valeur);
-    Montrer(Light[static_cast<std::size_t>(i)], P.Light[static_cast<std::size_t>(i)]);
-    Pic->Init_Lumiere();
-    Pic->Pic_Paint();
+// ---------------------------------------------------------------- commands in progress
+
+bool HALVEX_FRM::Simulation_En_Cours() const {
+    return execution_->En_Cours();
 }
 
 void HALVEX_FRM::Commande(const std::function<void()>& f) {
@@ -646,71 +254,72 @@ void HALVEX_FRM::Commande(const std::function<void()>& f) {
     Rafraichir();
 }
 
-void HALVEX_FRM::Commande_Longue(const std::function<void()>& f) {
-    if (occupe_ > 0 || fin_ || rafraichit_) return;
-    ++occupe_;
-    Rafraichir_Commandes();
+void HALVEX_FRM::Commande_Affichage(const std::function<void()>& f) {
+    if ((occupe_ > 0 && !Simulation_En_Cours()) || fin_ || rafraichit_) return;
     f();
-    --occupe_;
     Rafraichir();
 }
 
-void HALVEX_FRM::Touche_Fenetre(int touche) {
-    // Live also while busy: Escape stops a run, the arrows pan the view, every key redraws.
-    int code = 0;
-    switch (touche) {
-    case Qt::Key_Escape:
-        code = Touche_Echap;
-        break;
-    case Qt::Key_Left:
-        code = Touche_Gauche;
-        break;
-    case Qt::Key_Up:
-        code = Touche_Haut;
-        break;
-    case Qt::Key_Right:
-        code = Touche_Droite;
-        break;
-    case Qt::Key_Down:
-        code = Touche_Bas;
-        break;
-    default:
-        break;
-    }
-    Touche_Appuyee(*s_, code);
+void HALVEX_FRM::Commande_Longue(const std::function<void()>& f) {
+    if (occupe_ > 0 || fin_ || rafraichit_) return;
+    ++occupe_;
+    // Controls switched off meanwhile would push the focus elsewhere: it comes back.
+    focus_avant_ = focusWidget();
+    Rafraichir_Commandes();
+    f();
+    --occupe_;
+    if (fin_) return;
+    Rafraichir();
+    if (focus_avant_ && focus_avant_->isEnabled() && focus_avant_->isVisible() &&
+        focusWidget() != focus_avant_)
+        focus_avant_->setFocus(Qt::OtherFocusReason);
 }
 
-void HALVEX_FRM::Souris_Vue(const QMouseEvent& e) {
-    // The view only: live also while busy, so that a run can be watched from any side.
-    Etat_Souris etat;
-    etat.Gauche = e.buttons() & Qt::LeftButton;
-    etat.Droit = e.buttons() & Qt::RightButton;
-    etat.Milieu = e.buttons() & Qt::MiddleButton;
-    etat.Maj = e.modifiers() & Qt::ShiftModifier;
-    etat.Ctrl = e.modifiers() & Qt::ControlModifier;
-    etat.Alt = e.modifiers() & Qt::AltModifier;
-    const QPointF p = e.position();
-    Mouvement_Souris(*s_, static_cast<float>(p.x()), static_cast<float>(p.y()), etat);
+// ---------------------------------------------------------------- events
+
+bool HALVEX_FRM::Touche_Fenetre(QObject* receveur, const QKeyEvent& e) {
+    // A key goes to its first receiver, then up the parents while nobody takes it, the same
+    // event each time: it is handled at its first receiver only. A step is known as the
+    // continuation of the previous one by its receiver, the parent of the previous one, and
+    // not by the event's address alone, which Qt reuses from one press to the next.
+    auto* w = static_cast<QWidget*>(receveur);
+    const bool suite = &e == touche_ && receveur_touche_ && w == receveur_touche_->parentWidget();
+    touche_ = &e;
+    receveur_touche_ = w;
+    if (suite) return false;
+    // This window, or one of its docks floating as a window of its own.
+    QWidget* fenetre = w->window();
+    if (fenetre != this && !(qobject_cast<QDockWidget*>(fenetre) && fenetre->parentWidget() == this))
+        return false;
+    if (e.key() == Qt::Key_Escape) execution_->Arreter();
+    Touche_Vue(e.key());
+    return Touche_Commande(w, e);
+}
+
+bool HALVEX_FRM::Touche_Commande(QWidget* receveur, const QKeyEvent& e) {
+    // A command's key whose shortcut did not fire (the window was not the active one, or a
+    // floating dock had the focus) reaches the window as a key press: the command runs
+    // from here, unless the widget that has the key keeps it (Home or Space in a text).
+    // Shortcut and key press never both come, so each press runs the command once.
+    if (e.isAutoRepeat() || e.key() == Qt::Key_unknown) return false;
+    const QKeySequence touche(e.keyCombination());
+    for (const auto& [action, entree] : actions_) {
+        if (!action->isEnabled() || !action->shortcuts().contains(touche)) continue;
+        QKeyEvent demande(QEvent::ShortcutOverride, e.key(), e.modifiers(), e.text());
+        demande.ignore();
+        QCoreApplication::sendEvent(receveur, &demande);
+        if (demande.isAccepted()) return false;
+        action->trigger();
+        return true;
+    }
+    return false;
 }
 
 bool HALVEX_FRM::eventFilter(QObject* objet, QEvent* e) {
-    if (objet == client_ && e->type() == QEvent::Resize) {
-        Disposer();
-    } else if (e->type() == QEvent::KeyPress && objet->isWidgetType()) {
-        // A key goes to its first receiver, then up the parents while nobody takes it: it
-        // is seen once, at the first.
-        auto* w = static_cast<QWidget*>(objet);
-        const bool deja_vue = e == touche_vue_ && receveur_touche_ && w->isAncestorOf(receveur_touche_);
-        if (w->window() == this && !deja_vue) {
-            touche_vue_ = e;
-            receveur_touche_ = w;
-            Touche_Fenetre(static_cast<QKeyEvent*>(e)->key());
-        }
-    } else if (objet == Pic && e->type() == QEvent::MouseMove) {
-        Souris_Vue(*static_cast<QMouseEvent*>(e));
-    } else if (objet == Pic && e->type() == QEvent::MouseButtonDblClick) {
-        Double_Clic_Vue(*s_);
-    } else if (e->type() == QEvent::MouseButtonDblClick) {
+    if (e->type() == QEvent::KeyPress && objet->isWidgetType())
+        return Touche_Fenetre(objet, *static_cast<QKeyEvent*>(e));
+    if (objet == Pic) return Evenement_Vue(e) || QMainWindow::eventFilter(objet, e);
+    if (e->type() == QEvent::MouseButtonDblClick) {
         for (int i = 1; i <= 5; ++i)
             if (objet == AxeMachine[static_cast<std::size_t>(i)]) {
                 Couleur_Axe(i);
@@ -721,101 +330,54 @@ bool HALVEX_FRM::eventFilter(QObject* objet, QEvent* e) {
 }
 
 void HALVEX_FRM::closeEvent(QCloseEvent* e) {
-    // The program ends with this window at once: a run stops after its block in progress,
-    // the chooser closes without loading, nothing is asked.
+    // The program ends with this window at once: a run stops where it is without drawing
+    // any more, the chooser closes without loading, nothing is asked.
+    Enregistrer_Disposition();
     fin_ = true;
-    s_->Arret_Demande = true;
+    execution_->Terminer();
+    ui_->Terminer();
     Choix_Machine->Terminer();
     if (A_Propos != nullptr) A_Propos->close();
     e->accept();
 }
 
-void HALVEX_FRM::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    // A window restored from its icon keeps its size but is laid out again.
-    if (e->type() == QEvent::WindowStateChange && !isMinimized()) Disposer();
-}
-
-// ---------------------------------------------------------------- layout
-
-void HALVEX_FRM::Disposer() {
-    if (isMinimized()) return;
-    const int W = client_->width();
-    const int H = client_->height();
-    // Each step on its own: one that would give a negative size is skipped.
-    if (const int l = W - Programme->width() - 30; l >= 0) Pic->resize(l, Pic->height());
-    if (const int l = W - 15; l >= 0) Support_BTN->resize(l, Support_BTN->height());
-    Support_BTN->move(Support_BTN->x(), H - Support_BTN->height() - 5);
-    if (const int h = H - Support_BTN->height() - 20; h >= 0) Pic->resize(Pic->width(), h);
-    Programme->resize(Programme->width(), Pic->height());
-    TreeViewTOOL->setGeometry(Programme->geometry());
-    if (const int l = W - 590; l >= 0) MessageLOG->resize(l, MessageLOG->height());
-    Pic->Init_OpenGL();
-    Pic->Pic_Paint();
+void HALVEX_FRM::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // A window made smaller squeezes the panel at the bottom or top, which then scrolls;
+    // made taller again, it gives the panel back its whole height first, as long as the
+    // view keeps half the window.
+    if (e->oldSize().height() < 0 || e->size().height() <= e->oldSize().height()) return;
+    const Qt::DockWidgetArea zone = dockWidgetArea(Dock_Panneau);
+    if (Dock_Panneau->isFloating() || (zone != Qt::BottomDockWidgetArea && zone != Qt::TopDockWidgetArea))
+        return;
+    const int voulu = Dock_Panneau->sizeHint().height();
+    const int manque = voulu - Dock_Panneau->height();
+    if (manque <= 0) return;
+    const int marge = Pic->height() - height() / 2;
+    if (marge > 0)
+        resizeDocks({Dock_Panneau}, {Dock_Panneau->height() + std::min(manque, marge)}, Qt::Vertical);
 }
 
 // ---------------------------------------------------------------- refresh
 
 void HALVEX_FRM::Rafraichir() {
-    if (rafraichit_) return;
+    if (rafraichit_ || fin_) return;
     rafraichit_ = true;
-    const Simulateur& s = *s_;
-    const Panneau& P = s.Panel;
-
-    // The scroll bars first: their change handler runs when the model moved them.
-    for (std::size_t i = 0; i < 3; ++i)
-        if (HScroll[i]->value() != P.HScroll[i]) HScroll[i]->setValue(P.HScroll[i]);
-
-    for (std::size_t i = 1; i <= 5; ++i) {
-        Montrer(AxeMachine[i], P.AxeMachine[i]);
-        QPalette pal = AxeMachine[i]->palette();
-        const QColor c = Couleur_Qt(P.Couleur_AxeMachine[i]);
-        if (pal.color(QPalette::Base) != c) {
-            pal.setColor(QPalette::Base, c);
-            pal.setColor(QPalette::Text, Qt::black);
-            AxeMachine[i]->setPalette(pal);
-        }
-        const QString nom = Q(P.LabelAxeMachine[i]);
-        if (LabelAxeMachine[i]->text() != nom) LabelAxeMachine[i]->setText(nom);
-        PictureAxeMachine[i]->setVisible(s.Machine_Chargee);
-    }
-    for (std::size_t i = 1; i <= 6; ++i)
-        Montrer(AxeDestination[i], P.AxeDestination[i]);
-    for (std::size_t i = 0; i < 12; ++i)
-        Montrer(AxeAbsolu[i], P.AxeAbsolu[i]);
-    for (std::size_t i = 1; i <= 4; ++i)
-        Montrer(AxeOrigine[i], P.AxeOrigine[i]);
-    for (std::size_t i = 0; i < 3; ++i)
-        Montrer(Light[i], P.Light[i]);
-    Montrer(Zgrille, P.Zgrille);
-    Montrer(Magasin, P.Magasin);
-
-    CheckBox->setChecked(P.CheckBox);
-    CHK->setChecked(P.CHK);
-    OptionTracerParcours->setChecked(P.OptionTracerParcours);
-    if (P.OPT >= 0 && P.OPT < 3) OPT[static_cast<std::size_t>(P.OPT)]->setChecked(true);
-    for (std::size_t i = 0; i < 2; ++i)
-        VueFix[i]->setChecked(P.VueFix[i]);
-    if (P.VueMachine >= 0 && P.VueMachine < 4)
-        VueMachine[static_cast<std::size_t>(P.VueMachine)]->setChecked(true);
-    for (auto [curseur, valeur] :
-         {std::pair{SliderIncrement, P.SliderIncrement}, std::pair{sldAlpha, P.sldAlpha},
-          std::pair{SliderMagasin, P.SliderMagasin}})
-        if (curseur->value() != valeur) {
-            const QSignalBlocker bloque(curseur);
-            curseur->setValue(valeur);
-        }
-    VisuColl->setChecked(s.Visu_Collision);
+    const Panneau& P = s_->Panel;
+    Rafraichir_Panneau();
+    VisuColl->setChecked(s_->Visu_Collision);
     mnuControleOutil->setChecked(P.Controle_Outil);
     mnuIsoEtendu->setChecked(P.Iso_Etendu);
-
-    Programme->setVisible(P.Programme_Visible);
-    TreeViewTOOL->setVisible(!P.Programme_Visible);
+    zone_programme_->setCurrentWidget(P.Programme_Visible ? static_cast<QWidget*>(Programme)
+                                                          : static_cast<QWidget*>(TreeViewTOOL));
+    Dock_Programme->setWindowTitle(P.Programme_Visible ? QStringLiteral("Programme ISO")
+                                                       : QStringLiteral("Liste outils"));
     Rafraichir_Arbre();
     Rafraichir_Voyants();
     MessageLOG->update();
     picGraph->update();
     Rafraichir_Commandes();
+    Rafraichir_Titre();
     rafraichit_ = false;
 }
 
@@ -837,7 +399,7 @@ void HALVEX_FRM::Rafraichir_Arbre() {
         for (std::size_t k = 0; k < A.Noeuds.size(); ++k) {
             const Noeud_Outil& n = A.Noeuds[k];
             auto* item = new QTreeWidgetItem;
-            item->setText(0, Q(n.Texte));
+            item->setText(0, QString::fromStdString(n.Texte));
             item->setIcon(0, QIcon(Image_Outil(n.Image)));
             item->setData(0, Qt::UserRole, static_cast<int>(k) + 1);
             QFont f = TreeViewTOOL->font();
@@ -862,12 +424,31 @@ void HALVEX_FRM::Rafraichir_Arbre() {
 
 void HALVEX_FRM::Rafraichir_Commandes() {
     const bool libre = occupe_ == 0;
-    for (QAction* a : actions_)
-        a->setEnabled(libre);
+    const bool execution = Simulation_En_Cours();
+    for (const auto& [action, entree] : actions_) {
+        switch (entree->Quand) {
+        case Disponibilite::Libre:
+            action->setEnabled(libre);
+            break;
+        case Disponibilite::Affichage:
+            action->setEnabled(libre || execution);
+            break;
+        case Disponibilite::Execution:
+            action->setEnabled(execution);
+            break;
+        case Disponibilite::Toujours:
+            action->setEnabled(true);
+            break;
+        }
+    }
+    mnuPause->setChecked(execution_->En_Pause());
+    for (QWidget* w : entrees_affichage_)
+        w->setEnabled(libre || execution);
     for (QWidget* w : entrees_)
         w->setEnabled(libre);
     for (QLineEdit* b : boites_)
         b->setReadOnly(!libre);
+    TreeViewTOOL->setEnabled(libre);
     Programme->setReadOnly(!libre);
 }
 
@@ -875,131 +456,8 @@ void HALVEX_FRM::Afficher_Programme(bool oui) {
     s_->Panel.Programme_Visible = oui;
 }
 
-// ---------------------------------------------------------------- commands
-
 void HALVEX_FRM::Erreur_Fichier(const QString& texte, const QString& chemin) {
-    s_->Ui->Boite_Message(Titre, S(texte + QStringLiteral(" :\n") + chemin));
-}
-
-void HALVEX_FRM::Ouvrir_Iso() {
-    Commande([this] {
-        Afficher_Programme(true);
-        Rafraichir();
-        const auto chemin = CMDialog1.Ouvrir(QStringLiteral("Ouvrir fichier ISO"), Texte_101, nom_dialogue_);
-        if (!chemin) return;
-        nom_dialogue_ = *chemin;
-        QFile f(*chemin);
-        if (!f.open(QIODevice::ReadOnly)) {
-            Erreur_Fichier(QStringLiteral("Lecture impossible du fichier"), *chemin);
-            return;
-        }
-        const QByteArray octets = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            Erreur_Fichier(QStringLiteral("Lecture impossible du fichier"), *chemin);
-            return;
-        }
-        s_->Fichier_Iso_Courant = S(*chemin);
-        editeur_->Fixer_Texte(octets.toStdString());
-    });
-}
-
-void HALVEX_FRM::Sauver_Iso() {
-    Commande([this] {
-        const auto chemin = CMDialog1.Sauver(QStringLiteral("Sauver Fichier ISO"), Texte_101);
-        if (!chemin) return;
-        nom_dialogue_ = *chemin;
-        std::string raison;
-        if (!Ecrire_Fichier_Atomique(S(*chemin), editeur_->Octets(), &raison)) {
-            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
-                           *chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
-            return;
-        }
-        s_->Fichier_Iso_Courant = S(*chemin);
-    });
-}
-
-void HALVEX_FRM::Nouveau_Iso() {
-    Commande([this] {
-        Afficher_Programme(true);
-        editeur_->Fixer_Texte("");
-        nom_dialogue_ = QStringLiteral("*.nc");
-    });
-}
-
-void HALVEX_FRM::Executer_Simulation() {
-    Commande_Longue([this] { halvex::Simulation_Fichier(*s_, *editeur_); });
-}
-
-void HALVEX_FRM::Executer_Renumerotation() {
-    Commande_Longue([this] {
-        Afficher_Programme(true);
-        Rafraichir();
-        Renumerote_Programme(*s_, *editeur_);
-    });
-}
-
-void HALVEX_FRM::Charger_Piece_Menu() {
-    Commande_Longue([this] {
-        const auto chemin = CMDialog1.Ouvrir(QStringLiteral("Charger Piece"), Texte_102, nom_dialogue_);
-        if (!chemin) return;
-        nom_dialogue_ = *chemin;
-        Charger_Piece_Commande(*s_, S(*chemin));
-    });
-}
-
-void HALVEX_FRM::Couleur_Piece_Menu() {
-    Commande([this] {
-        const auto c = CMDialog1.Couleur(couleur_dialogue_);
-        if (!c) return;
-        couleur_dialogue_ = *c;
-        Changer_Couleur_Piece(*s_, Couleur_Bgr(*c));
-    });
-}
-
-void HALVEX_FRM::Couleur_Axe(int i) {
-    if (i < 1 || i > 5) return;
-    Commande([this, i] {
-        const auto c = CMDialog1.Couleur(couleur_dialogue_);
-        if (!c) return;
-        couleur_dialogue_ = *c;
-        s_->Panel.Couleur_AxeMachine[static_cast<std::size_t>(i)] = Couleur_Bgr(*c);
-    });
-}
-
-void HALVEX_FRM::Ouvrir_Projet_Menu() {
-    Commande_Longue([this] {
-        const auto chemin = CMDialog1.Ouvrir(QStringLiteral("Ouvrir Projet"), Texte_103, nom_dialogue_);
-        if (!chemin) return;
-        nom_dialogue_ = *chemin;
-        if (!QFileInfo(*chemin).isReadable()) {
-            Erreur_Fichier(QStringLiteral("Lecture impossible du fichier"), *chemin);
-            return;
-        }
-        Ouvrir_Projet(*s_, S(*chemin), *editeur_);
-    });
-}
-
-void HALVEX_FRM::Sauver_Projet_Menu() {
-    Commande([this] {
-        const auto chemin = CMDialog1.Sauver(QStringLiteral("Sauver Projet"), Texte_103);
-        if (!chemin) return;
-        nom_dialogue_ = *chemin;
-        std::string raison;
-        if (!Sauver_Projet(*s_, S(*chemin), &raison))
-            Erreur_Fichier(QStringLiteral("Écriture impossible du fichier"),
-                           *chemin + QStringLiteral(" : ") + QString::fromStdString(raison));
-    });
-}
-
-void HALVEX_FRM::Afficher_A_Propos() {
-    if (A_Propos == nullptr)
-        A_Propos = new frmAbout(QString::fromUtf8(Titre), QCoreApplication::applicationVersion(), this);
-    A_Propos->show();
-    A_Propos->raise();
-}
-
-void HALVEX_FRM::Afficher_Choix_Machine() {
-    Commande([this] { Choix_Machine->Ouvrir(); });
+    s_->Ui->Boite_Message(Titre, (texte + QStringLiteral(" :\n") + chemin).toStdString());
 }
 
 } // namespace halvex

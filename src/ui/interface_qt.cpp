@@ -37,13 +37,18 @@ int Interface_Qt::Question(const std::string& titre, const std::string& texte,
 }
 
 void Interface_Qt::Redessiner() {
+    if (termine_) return;
+    ++Redessins;
     if (Rafraichir) Rafraichir();
     vue_.Pic_Paint();
+    if (Apres_Dessin) Apres_Dessin();
 }
 
 void Interface_Qt::Traiter_Evenements() {
+    if (termine_) return;
     if (Rafraichir) Rafraichir();
     QCoreApplication::processEvents();
+    if (Apres_Dessin) Apres_Dessin();
 }
 
 void Interface_Qt::Boite_Message(const std::string& titre, const std::string& texte) {

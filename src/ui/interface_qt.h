@@ -1,6 +1,7 @@
 // The user-interface port on Qt: redraws go to the 3D view, yields to the event loop,
 // message boxes to QMessageBox. The panel is refreshed from the model at every redraw
-// and yield, so that it follows a run.
+// and yield, so that it follows a run; after each, the run control gets its turn (events
+// between steps, pause). Once the window closes, nothing is drawn or yielded any more.
 #pragma once
 
 #include <QString>
@@ -31,6 +32,12 @@ class Interface_Qt : public Interface_Utilisateur {
 
     // Refreshes the window's views of the model (the main window plugs it).
     std::function<void()> Rafraichir;
+    // Called after every redraw and yield (the run control plugs it).
+    std::function<void()> Apres_Dessin;
+    // The window is closing: redraws and yields do nothing from now on.
+    void Terminer() { termine_ = true; }
+    // Redraws made so far.
+    long Redessins = 0;
     // Shows an error box; QMessageBox::critical unless replaced (tests answer it).
     std::function<void(const QString& titre, const QString& texte)> Afficher_Erreur;
     // Asks a question with one button per answer; the index of the one pressed (the first,
@@ -40,6 +47,7 @@ class Interface_Qt : public Interface_Utilisateur {
   private:
     Vue_3D& vue_;
     QWidget& fenetre_;
+    bool termine_ = false;
 };
 
 } // namespace halvex

@@ -43,14 +43,28 @@ double Frequence_Nominale_MHz(const Sources_Processeur& sources) {
         const double khz = Lire_Reel(*sources.Frequence_Max_kHz);
         if (khz > 0) return khz / 1000;
     }
-    if (sources.Infos_Cpu) {
-        std::string_view texte = *sources.Infos_Cpu;
-        while (!texte.empty()) {
-            const auto fin = texte.find('\n');
-            const std::string_view ligne = texte.substr(0, fin);
-            if (ligne.substr(0, 10) == "model name") return Frequence_Nom_Modele_MHz(ligne);
-            if (fin == std::string_view::npos) break;
-            texte.remove_prefix(fin + 1);
+    if (!sources.Infos_Cpu) return 0;
+    // The first processor's lines: its model name, then its "cpu MHz" (the clock it runs at
+    // now, which virtual machines report a little below the nominal one).
+    std::string_view texte = *sources.Infos_Cpu;
+    std::optional<std::string_view> nom, mhz;
+    while (!texte.empty() && !(nom && mhz)) {
+        const auto fin = texte.find('\n');
+        const std::string_view ligne = texte.substr(0, fin);
+        if (!nom && ligne.substr(0, 10) == "model name") nom = ligne;
+        if (!mhz && ligne.substr(0, 7) == "cpu MHz") mhz = ligne;
+        if (fin == std::string_view::npos) break;
+        texte.remove_prefix(fin + 1);
+    }
+    if (nom) {
+        const double v = Frequence_Nom_Modele_MHz(*nom);
+        if (v > 0) return v;
+    }
+    if (mhz) {
+        const auto deux_points = mhz->find(':');
+        if (deux_points != std::string_view::npos) {
+            const double v = Lire_Reel(mhz->substr(deux_points + 1));
+            if (v > 0) return v;
         }
     }
     return 0;

@@ -11,7 +11,7 @@ namespace halvex {
 // What the system tells of the processor, as read (nothing when a file cannot be read).
 struct Sources_Processeur {
     std::optional<std::string> Frequence_Max_kHz; // cpufreq/cpuinfo_max_freq: the nominal clock, kHz
-    std::optional<std::string> Infos_Cpu;         // /proc/cpuinfo: "model name ... @ 2.40GHz"
+    std::optional<std::string> Infos_Cpu;         // /proc/cpuinfo: "model name ... @ 2.40GHz", "cpu MHz"
 };
 
 // Type codes: the x86 family is below 587, every other architecture above.
@@ -19,7 +19,8 @@ inline constexpr int Type_Processeur_X86 = 586;
 inline constexpr int Type_Processeur_Autre = 1000;
 
 // The nominal clock in MHz: the cpufreq maximum when it reads as a positive number, else
-// the clock written after "@" in the first "model name" line; 0 when neither gives one.
+// the clock written after "@" in the first "model name" line, else the first "cpu MHz";
+// 0 when none gives one.
 double Frequence_Nominale_MHz(const Sources_Processeur& sources);
 // The clock written after "@" in a model name ("... CPU @ 2.40GHz" gives 2400), 0 without.
 double Frequence_Nom_Modele_MHz(std::string_view nom_modele);

@@ -11,7 +11,18 @@ Zone_Log::Zone_Log(Journal& log, QWidget* parent) : QFrame(parent), log_(log) {
     setLineWidth(1);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    Fixer_Hauteur_Minimum();
     Fixer_Capacite();
+}
+
+void Zone_Log::Fixer_Hauteur_Minimum() {
+    const int pas = std::max(1, fontMetrics().lineSpacing());
+    setMinimumHeight(Lignes_Minimum * pas + height() - contentsRect().height());
+}
+
+int Zone_Log::Bas_Du_Texte() const {
+    const int pas = std::max(1, fontMetrics().lineSpacing());
+    return contentsRect().top() + static_cast<int>(log_.Lignes().size()) * pas;
 }
 
 int Zone_Log::Capacite_Calculee() const {
@@ -32,7 +43,10 @@ void Zone_Log::resizeEvent(QResizeEvent* e) {
 
 void Zone_Log::changeEvent(QEvent* e) {
     QFrame::changeEvent(e);
-    if (e->type() == QEvent::FontChange) Fixer_Capacite();
+    if (e->type() == QEvent::FontChange) {
+        Fixer_Hauteur_Minimum();
+        Fixer_Capacite();
+    }
 }
 
 void Zone_Log::paintEvent(QPaintEvent* e) {

@@ -16,6 +16,11 @@ class Zone_Log : public QFrame {
 
     // Lines that start above the bottom edge: the height over the line spacing, rounded up.
     int Capacite_Calculee() const;
+    // The area is never shorter than this many lines (those of the classic log area); in a
+    // smaller place it scrolls.
+    static constexpr int Lignes_Minimum = 26;
+    // Bottom edge of the last line printed, in the area's pixels.
+    int Bas_Du_Texte() const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -24,6 +29,7 @@ class Zone_Log : public QFrame {
 
   private:
     void Fixer_Capacite();
+    void Fixer_Hauteur_Minimum();
     Journal& log_;
 };
 

@@ -9,6 +9,7 @@
 #include "iso/execute_programme.h"
 #include "simulation/chargement.h"
 #include "simulation/execution_mouvement.h"
+#include "simulation/gestion_outil.h"
 #include "test_support.h"
 
 using namespace halvex;
@@ -342,4 +343,120 @@ TEST_F(Execution, PasDUnChangementDOutilEnCoordonneesProgramme) {
     EXPECT_NEAR(p.Y, s.Broche.Pointe_Outil.Y + 20, 1e-9);
     EXPECT_NEAR(p.Z, s.Broche.Pointe_Outil.Z, 1e-9);
     EXPECT_NEAR(p.K, s.Broche.Axe_Broche_Z.Z, 1e-9);
+}
+
+namespace {
+
+// A port that shows no panel, as halvex-sim's.
+class Interface_Sans_Panneau : public test::Interface_Test {
+  public:
+    bool Panneau_Visible() const override { return false; }
+};
+
+} // namespace
+
+TEST(ExecutionSansPanneau, BoitesDePositionCommeAvecLePanneau) {
+    // Without a panel the position boxes are written once, when the run ends: they must then
+    // read as after a run that wrote them at every move, also when the run stops on a refused
+    // target (the machine is left in the refused pose, which the boxes never showed) or on a
+    // collision. The log and the travel graph are the same.
+    for (const char* programme : {"Demo_5axes.nc", "Demo_Collision.nc", "Demo_Hors_Course.nc"}) {
+        SCOPED_TRACE(programme);
+        test::Interface_Test avec;
+        Interface_Sans_Panneau sans;
+        Simulateur a{avec}, b{sans};
+        std::vector<std::string> lignes_a, lignes_b;
+        for (Simulateur* s : {&a, &b}) {
+            ASSERT_TRUE(test::Charger_Machine_Demo(*s));
+            ASSERT_TRUE(Charger_Piece_Commande(*s, test::Chemin_Demo("Piece_Demo.stl")));
+            s->Fichier_Iso_Courant = test::Chemin_Demo(programme);
+            auto& lignes = s == &a ? lignes_a : lignes_b;
+            s->Log.Fixer_Capacite(100000);
+            s->Log.Sur_Ligne = [&lignes](const std::string& l) { lignes.push_back(l); };
+        }
+        const auto avant = b.Panel.AxeAbsolu;
+        Editeur_Texte ed_a(test::Lire_Tout(test::Chemin_Demo(programme))),
+            ed_b(test::Lire_Tout(test::Chemin_Demo(programme)));
+        EXPECT_EQ(Simulation_Fichier(a, ed_a, Horloge_Fixe), Simulation_Fichier(b, ed_b, Horloge_Fixe));
+        EXPECT_NE(a.Panel.AxeAbsolu, avant); // the run moved the machine
+        EXPECT_EQ(a.Panel.AxeAbsolu, b.Panel.AxeAbsolu);
+        EXPECT_EQ(a.Panel.AxeMachine, b.Panel.AxeMachine);
+        EXPECT_EQ(a.Historique_Axes, b.Historique_Axes);
+        EXPECT_EQ(lignes_a, lignes_b);
+    }
+}
+
+// A run from a later line, in either reading: the lines before it are read, not run (no
+// move, no tool change, no origin, no mark), and its moves are those of a whole run.
+TEST_F(Execution, DepuisUneLigneAvecLEtatModalDesPrecedentes) {
+    const std::string texte = std::string(Haut) + "\nG1 X40 Y-20 Z280\nT2 M6\nG55 X5 Y5 Z5\nG1 X30\nZ260\n";
+    for (const bool etendue : {false, true}) {
+        SCOPED_TRACE(etendue ? "lecture etendue" : "lecture du parseur");
+        s.Panel.Iso_Etendu = etendue;
+        Editeur_Texte entier(texte);
+        ASSERT_TRUE(Simulation_Fichier(s, entier, Horloge_Fixe));
+        const std::vector<Mouvement_Vu> tous = mouvements;
+        const int outil = s.Machine_Courante.Outil_Broche;
+        // Back to the start, without the tool, the origin at zero again.
+        for (int i = 1; i <= 3; ++i)
+            Changer_AxeOrigine(s, i, "0");
+        Changer_Outil(s, 0);
+        mouvements.clear();
+        Editeur_Texte ed(texte);
+        ASSERT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe, 5));
+        ASSERT_FALSE(mouvements.empty());
+        EXPECT_EQ(mouvements[0].ligne, 5);
+        std::size_t k = 0;
+        while (k < tous.size() && tous[k].ligne < 5)
+            ++k;
+        ASSERT_EQ(mouvements.size(), tous.size() - k);
+        for (std::size_t j = 0; j < mouvements.size(); ++j, ++k) {
+            EXPECT_EQ(mouvements[j].ligne, tous[k].ligne);
+            EXPECT_NEAR(mouvements[j].pose.X, tous[k].pose.X, 1e-9);
+            EXPECT_NEAR(mouvements[j].pose.Y, tous[k].pose.Y, 1e-9);
+            EXPECT_NEAR(mouvements[j].pose.Z, tous[k].pose.Z, 1e-9);
+            EXPECT_NEAR(mouvements[j].pose.K, tous[k].pose.K, 1e-9);
+        }
+        // Z260 takes X from the G1 above it, Y from the G55 block's word.
+        EXPECT_NEAR(mouvements[0].pose.Z, 260, 1e-9);
+        EXPECT_NE(outil, 0);
+        EXPECT_EQ(s.Machine_Courante.Outil_Broche, 0);
+        EXPECT_EQ(s.Panel.AxeOrigine[1], "0");
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(ed.Couleur(i), 0) << i;
+        const auto& l = s.Log.Lignes();
+        ASSERT_GE(l.size(), 3u);
+        EXPECT_EQ(l[l.size() - 3].rfind("Fin du programme : 2 blocs, ", 0), 0u) << l[l.size() - 3];
+        mouvements.clear();
+    }
+    s.Panel.Iso_Etendu = false;
+    // Past the end: nothing but the remainder; before the start: the whole text.
+    Editeur_Texte ed(texte);
+    EXPECT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe, 99));
+    EXPECT_TRUE(mouvements.empty());
+    EXPECT_TRUE(Simulation_Fichier(s, ed, Horloge_Fixe, -3));
+    EXPECT_EQ(mouvements.front().ligne, 0);
+}
+
+// A stop asked while the run stands before a block (the window's pause) stops it there:
+// that block is neither painted nor run, and the closing line names the last block run.
+TEST_F(Execution, ArretDemandeAvantUnBloc) {
+    class Editeur_Arret : public Editeur_Texte {
+      public:
+        using Editeur_Texte::Editeur_Texte;
+        Simulateur* s = nullptr;
+        void Selectionner_Ligne(int i) override {
+            Editeur_Texte::Selectionner_Ligne(i);
+            if (i == 2) s->Arret_Demande = true;
+        }
+    };
+    Editeur_Arret ed(std::string(Haut) + "\nG1 Z280\nG1 Z260\n");
+    ed.s = &s;
+    EXPECT_FALSE(Simulation_Fichier(s, ed, Horloge_Fixe));
+    EXPECT_EQ(mouvements.size(), 2u);
+    EXPECT_EQ(ed.Couleur(2), 0);
+    EXPECT_NEAR(s.Broche.Pointe_Outil.Z, 280, 1e-6);
+    const auto& l = s.Log.Lignes();
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[l.size() - 3], "Arrêt demandé ligne 2");
 }

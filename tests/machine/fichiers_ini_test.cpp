@@ -279,3 +279,43 @@ TEST(EcritureSure, DisquePlein) {
     EXPECT_EQ(Lire_Tout(f), contenu);
     EXPECT_EQ(Nombre_Fichiers(point), 1);
 }
+
+TEST(EcritureSure, EcritureAuFilDeLEau) {
+    // Text given in many pieces, far beyond one block: the target keeps its old bytes until
+    // Valider, then holds the whole text; dropped without Valider, nothing changes and no
+    // temporary file stays; a target that cannot be written is refused before any text.
+    Dossier_Temporaire d;
+    const std::string f = d.Ecrire("sortie.csv", "ancien\n");
+    std::string attendu;
+    {
+        Ecriture_Atomique e;
+        ASSERT_TRUE(e.Ouvrir(f));
+        for (int k = 0; k < 20000; ++k) {
+            const std::string ligne = std::to_string(k) + ",1.5,-2.25\n";
+            attendu += ligne;
+            ASSERT_TRUE(e.Ecrire(ligne));
+        }
+        EXPECT_EQ(Lire_Tout(f), "ancien\n");
+        EXPECT_EQ(Nombre_Fichiers(d.Chemin()), 2); // the target and the temporary file
+        ASSERT_TRUE(e.Valider());
+    }
+    EXPECT_GT(attendu.size(), 200000u);
+    EXPECT_EQ(Lire_Tout(f), attendu);
+    EXPECT_EQ(Nombre_Fichiers(d.Chemin()), 1);
+    {
+        Ecriture_Atomique e;
+        ASSERT_TRUE(e.Ouvrir(f));
+        e.Ecrire(std::string(100000, 'x'));
+    }
+    EXPECT_EQ(Lire_Tout(f), attendu);
+    EXPECT_EQ(Nombre_Fichiers(d.Chemin()), 1);
+    fs::permissions(f, fs::perms::owner_read);
+    Ecriture_Atomique e;
+    std::string raison;
+    EXPECT_FALSE(e.Ouvrir(f, &raison));
+    EXPECT_EQ(raison, "fichier en lecture seule");
+    EXPECT_FALSE(e.Ecrire("y"));
+    EXPECT_FALSE(e.Valider(&raison));
+    EXPECT_EQ(Lire_Tout(f), attendu);
+    EXPECT_EQ(Nombre_Fichiers(d.Chemin()), 1);
+}

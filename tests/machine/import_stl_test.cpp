@@ -569,3 +569,232 @@ TEST(LireSTL, ErreursFigees) {
 
 } // namespace
 } // namespace halvex
+
+namespace halvex {
+namespace {
+
+// Text STL files of every shape the reader must take, made from a seed: line ends LF,
+// CR LF, CR or mixed; blanks and tabs; numbers as exporters write them (shortest, "%e",
+// signs, points without digits, too many digits) and a few it must refuse; and lines that
+// break the usual shapes (a vertex line without its keyword, keywords in capitals or
+// inside other words, a solid line between facets, two or four numbers, a missing line).
+std::string Texte_Varie(unsigned graine, int facettes, bool defauts) {
+    std::mt19937 g(graine);
+    auto tirage = [&](int sur) { return static_cast<int>(g() % static_cast<unsigned>(sur)); };
+    const char* const fins[] = {"\n", "\r\n", "\r"};
+    const int style_fin = tirage(4); // 3: mixed
+    auto fin = [&] { return std::string(fins[style_fin == 3 ? tirage(3) : style_fin]); };
+    auto retrait = [&] {
+        return std::string(static_cast<std::size_t>(tirage(4)), tirage(5) == 0 ? '\t' : ' ');
+    };
+    std::uniform_real_distribution<double> u(-300, 300);
+    auto nombre = [&]() -> std::string {
+        const double v = u(g);
+        std::array<char, 64> b{};
+        switch (tirage(defauts ? 14 : 10)) {
+        case 0:
+        case 1:
+        case 2:
+            return Texte_Decimal(v);
+        case 3:
+        case 4: {
+            const auto r = std::to_chars(b.data(), b.data() + b.size(), v, std::chars_format::scientific, 6);
+            return std::string(b.data(), r.ptr);
+        }
+        case 5:
+            return std::to_string(tirage(100)) + ".";
+        case 6:
+            return (tirage(2) ? "+" : "-") + std::to_string(tirage(1000)) + "e-" + std::to_string(tirage(4));
+        case 7:
+            return ".5";
+        case 8:
+            return "-0";
+        case 9:
+            return Texte_Decimal(v) + "123456789012";
+        case 10:
+            return "1e39";
+        case 11:
+            return "nan";
+        case 12:
+            return "-1.#IND";
+        default:
+            return "1.5.2";
+        }
+    };
+    auto vecteur = [&] {
+        std::string blancs = tirage(6) == 0 ? " \t " : " ";
+        return nombre() + blancs + nombre() + blancs + nombre() + (tirage(8) == 0 ? "  " : "");
+    };
+    std::string t = retrait() + "solid essai " + std::to_string(graine) + fin();
+    for (int k = 0; k < facettes; ++k) {
+        const int ecart = defauts ? tirage(40) : 99;
+        t += retrait() + (ecart == 0 ? "FACET NORMAL " : "facet normal ") + vecteur() + fin();
+        if (ecart != 1) t += retrait() + "outer loop" + (ecart == 2 ? " x" : "") + fin();
+        for (int s = 0; s < 3; ++s) {
+            if (ecart == 3 && s == 1) continue; // a vertex line missing
+            const std::string mot = ecart == 4 && s == 0   ? ""
+                                    : ecart == 5 && s == 2 ? "vertex normal"
+                                    : ecart == 6           ? "vertex"
+                                                           : "vertex ";
+            std::string v = ecart == 7 ? nombre() + " " + nombre() : vecteur();
+            if (ecart == 8) v += " " + nombre();
+            t += retrait() + mot + v + fin();
+        }
+        t += retrait() + (ecart == 9 ? "endloop solid au milieu" : "endloop") + fin();
+        t += retrait() + "endfacet" + fin();
+        if (ecart == 10) t += "  endfacet normal 1 2 3" + fin();
+        if (ecart == 11) t += fin();
+        if (ecart == 12) t += "facet normal 1 2 3" + fin() + "outer loop" + fin() + "vertex 4 5 6" + fin();
+        if (ecart == 13) t += "facet normal 0 0 1" + fin();
+    }
+    t += "endsolid fin" + fin();
+    if (defauts && tirage(3) == 0) t.resize(static_cast<std::size_t>(tirage(static_cast<int>(t.size()))));
+    return t;
+}
+
+// Everything a read leaves: the outcome, the mesh to the bit, the message boxes, the log.
+struct Lecture_Complete {
+    Lecture_STL r;
+    Maillage m;
+    test::Interface_Test ui;
+    Journal_Complet j;
+    Lecture_Complete(const std::string& chemin, const Reglage_Lecture_STL& reglage) {
+        r = Lire_STL_Detail(chemin, m, true, j.log, ui, reglage);
+    }
+};
+
+void Comparer_Bits(const std::vector<Vecteur>& a, const std::vector<Vecteur>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        for (auto c : {&Vecteur::X, &Vecteur::Y, &Vecteur::Z})
+            ASSERT_EQ(std::bit_cast<uint64_t>(a[k].*c), std::bit_cast<uint64_t>(b[k].*c)) << "entrée " << k;
+}
+
+void Comparer(const Lecture_Complete& a, const Lecture_Complete& b) {
+    EXPECT_EQ(a.r.Nom, b.r.Nom);
+    EXPECT_EQ(a.r.Erreur, b.r.Erreur);
+    EXPECT_EQ(a.m.NbFacettes, b.m.NbFacettes);
+    EXPECT_EQ(a.m.NbSommets, b.m.NbSommets);
+    Comparer_Bits(a.m.Normales, b.m.Normales);
+    Comparer_Bits(a.m.Sommets, b.m.Sommets);
+    ASSERT_EQ(a.ui.Boites.size(), b.ui.Boites.size());
+    for (std::size_t k = 0; k < a.ui.Boites.size(); ++k) {
+        EXPECT_EQ(a.ui.Boites[k].titre, b.ui.Boites[k].titre);
+        EXPECT_EQ(a.ui.Boites[k].texte, b.ui.Boites[k].texte);
+    }
+    EXPECT_EQ(a.j.lignes, b.j.lignes);
+}
+
+TEST(LireSTL, PartiesEtLignesUsuellesLisentCommeLaRegleGenerale) {
+    // The reference: one part, every line by the general rule. The same file read in 2 to
+    // 9 parts (cut before "facet normal" lines all through it) and with the direct reading
+    // of the usual lines must give the same facets to the bit, the same name, error,
+    // message (facet numbers included) and log lines.
+    test::Dossier_Temporaire d;
+    int erreurs = 0;
+    for (unsigned graine = 1; graine <= 240; ++graine) {
+        SCOPED_TRACE("graine " + std::to_string(graine));
+        const bool defauts = graine % 3 != 0;
+        const std::string chemin =
+            d.Ecrire("v.stl", Texte_Varie(graine, 20 + static_cast<int>(graine % 60), defauts));
+        const Lecture_Complete reference(chemin, {1, false, 0});
+        erreurs += reference.r.Erreur != 0;
+        for (const Reglage_Lecture_STL reglage :
+             {Reglage_Lecture_STL{1, true, 0}, Reglage_Lecture_STL{2, true, 0},
+              Reglage_Lecture_STL{3, false, 0}, Reglage_Lecture_STL{4, true, 0},
+              Reglage_Lecture_STL{9, true, 0}, Reglage_Lecture_STL{1, true, 7},
+              Reglage_Lecture_STL{3, true, 64}, Reglage_Lecture_STL{5, false, 100}}) {
+            SCOPED_TRACE(std::to_string(reglage.Morceaux) +
+                         (reglage.Voie_Rapide ? " parties, directe" : " parties"));
+            Comparer(reference, Lecture_Complete(chemin, reglage));
+        }
+    }
+    // Both outcomes were met: files read whole and files stopped by their errors.
+    EXPECT_GT(erreurs, 20);
+    EXPECT_LT(erreurs, 200);
+}
+
+TEST(LireSTL, PartiesCoupeesSurToutesLesFacettes) {
+    // Clean files whose parts start at every facet in turn, LF, CR LF and lone CR, with the
+    // errors placed in a late part: the numbers in messages count from the file's start.
+    struct Cas {
+        const char* nom;
+        std::string fin;
+        std::string queue; // after the 30 facets
+        int erreur;
+        const char* message;
+    };
+    const std::vector<Cas> cas = {
+        {"LF", "\n", "endsolid e\n", 0, ""},
+        {"CR LF", "\r\n", "endsolid e\r\n", 0, ""},
+        {"CR", "\r", "endsolid e\r", 0, ""},
+        {"coupe dans la derniere facette", "\r\n", "facet normal 0 0 1\r\nouter loop\r\nvertex 1 2 3\r\n",
+         Erreur_STL_Coupe, "Fin de fichier au milieu d'une facette"},
+        {"nan dans la 31e facette", "\n", "facet normal 0 0 1\nouter loop\nvertex 1 nan 3\n",
+         Erreur_STL_Non_Fini, "Coordonnée non numérique dans la facette 31 "},
+        {"normale hors limites de la 31e", "\r\n", "facet normal 0 5e38 1\r\nouter loop\r\n",
+         Erreur_STL_Non_Fini, "Coordonnée hors limites dans la facette 31 "},
+        {"outer loop sans facet normal", "\n", "outer loop\nvertex 1 1 1\nvertex 1 1 1\nvertex 1 1 1\n",
+         Erreur_STL_Comptes, "ne vont pas par paires"},
+    };
+    test::Dossier_Temporaire d;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::string t = "solid e" + c.fin;
+        for (const auto& f : Facettes_Graine(7, 30, 50))
+            t += "  facet normal 0 0 1" + c.fin + "    outer loop" + c.fin + "      vertex " +
+                 Texte_Decimal(f.Sommet1.X) + " 0 0" + c.fin + "      vertex 1 " +
+                 Texte_Decimal(f.Sommet2.Y) + " 0" + c.fin + "      vertex 0 1 " +
+                 Texte_Decimal(f.Sommet3.Z) + c.fin + "    endloop" + c.fin + "  endfacet" + c.fin;
+        const std::string chemin = d.Ecrire("p.stl", t + c.queue);
+        const Lecture_Complete reference(chemin, {1, false, 0});
+        EXPECT_EQ(reference.r.Erreur, c.erreur);
+        if (c.erreur != 0) {
+            ASSERT_EQ(reference.ui.Boites.size(), 1u);
+            EXPECT_NE(reference.ui.Boites[0].texte.find(c.message), std::string::npos)
+                << reference.ui.Boites[0].texte;
+        } else {
+            EXPECT_EQ(reference.m.NbFacettes, 30);
+        }
+        for (int parties = 2; parties <= 40; ++parties) {
+            SCOPED_TRACE(std::to_string(parties) + " parties");
+            Comparer(reference,
+                     Lecture_Complete(chemin, {parties, true, static_cast<std::size_t>(parties) * 5}));
+        }
+    }
+}
+
+TEST(LireSTL, PartieQuiCommenceDansUneFacette) {
+    // Files where "facet normal" lines are read inside a facet: a part that starts at one
+    // of them does not count, and that stretch is read again after the part before it.
+    struct Cas {
+        const char* nom;
+        std::string facette;
+    };
+    const std::vector<Cas> cas = {
+        // The second "facet normal" line is the one read after the first, not a facet.
+        {"facet normal doublee",
+         "facet normal 0 0 1\r\nfacet normal 0 1 0\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\n"
+         "vertex 7 8 9\r\nendloop\r\nendfacet\r\n"},
+        // Two vertex lines only: the next "facet normal" line is read as the third vertex
+        // and its "outer loop" line as a fourth, repeating it.
+        {"sommet manquant", "facet normal 0 0 1\nouter loop\nvertex 1 2 3\nvertex 4 5 6\nendloop\nendfacet\n"
+                            "facet normal 1 0 0\nouter loop\nvertex 7 8 9\n"},
+    };
+    test::Dossier_Temporaire d;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::string t = "solid d\n";
+        for (int k = 0; k < 25; ++k)
+            t += c.facette;
+        const std::string chemin = d.Ecrire("d.stl", t);
+        const Lecture_Complete reference(chemin, {1, false, 0});
+        for (int parties = 2; parties <= 40; ++parties) {
+            SCOPED_TRACE(std::to_string(parties) + " parties");
+            Comparer(reference, Lecture_Complete(chemin, {parties, true, 0}));
+        }
+    }
+}
+
+} // namespace
+} // namespace halvex

@@ -68,7 +68,7 @@ TEST(EntreesInvalides, HalvexSimRefuseSansSuccesSilencieux) {
         std::string arguments;
         int code;
         std::string message; // on stderr
-        bool lance = false;  // the run took place (the CSV is written at its end)
+        bool lance = false;  // the run took place
     };
     const std::vector<Cas> cas = {
         {"piece vide", "--piece " + Q(f("vide.stl", "")) + " " + programme, 2, "Aucune facette"},
@@ -99,9 +99,17 @@ TEST(EntreesInvalides, HalvexSimRefuseSansSuccesSilencieux) {
         {"projet programme absent", "--projet " + Q(projet("ia.prj", data + "/Piece_Demo.stl", "/absent.nc")),
          2, "[Iso] Fichier_Iso : /absent.nc"},
         {"projet dossier", "--projet " + Q(dossier), 2, "projet introuvable"},
+        // Said before the run: the CSV files are written as it goes.
         {"csv en lecture seule",
          "--piece " + Q(data + "/Piece_Demo.stl") + " --csv " + Q(csv_ro) + " " + programme, 2,
-         "impossible d'écrire " + csv_ro + " : fichier en lecture seule", true},
+         "impossible d'écrire " + csv_ro + " : fichier en lecture seule"},
+        {"csv-pas en lecture seule",
+         "--piece " + Q(data + "/Piece_Demo.stl") + " --csv-pas " + Q(csv_ro) + " " + programme, 2,
+         "impossible d'écrire " + csv_ro + " : fichier en lecture seule"},
+        {"csv dans un dossier absent",
+         "--piece " + Q(data + "/Piece_Demo.stl") + " --csv " + Q(dossier + "/absent/x.csv") + " " +
+             programme,
+         2, "impossible d'écrire " + dossier + "/absent/x.csv : "},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);

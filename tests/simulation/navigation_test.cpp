@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "machine/ini.h"
 #include "simulation/chargement.h"
+#include "kinematics/transformation.h"
 #include "simulation/navigation.h"
 #include "test_support.h"
 
@@ -60,8 +62,21 @@ TEST(Navigation, EvenementsDuPointeur) {
         {"deux boutons rien ne change",
          {{100, 0, Etat_Souris{true, true, false, false, false, false}}},
          vue(10, 20, 30, 0.001f, 0, 0)},
-        {"ctrl rien ne change",
-         {{100, 0, Etat_Souris{true, false, false, false, true, false}}},
+        {"ctrl et gauche tournent autour de Z avec le pointeur",
+         {{100, 0, Etat_Souris{true, false, false, false, true, false}},
+          {100, 10, Etat_Souris{true, false, false, false, true, false}}},
+         vue(14, 20, 70, 0.001f, 0, 0)},
+        {"le bouton du milieu incline",
+         {{-10, 50, Etat_Souris{false, false, true}}},
+         vue(30, 20, 26, 0.001f, 0, 0)},
+        {"l'inclinaison s'arrete a la vue de dessus",
+         {{0, 1000, Etat_Souris{false, false, true}}},
+         vue(90, 20, 30, 0.001f, 0, 0)},
+        {"ctrl et maj rien ne change",
+         {{100, 0, Etat_Souris{true, false, false, true, true, false}}},
+         vue(10, 20, 30, 0.001f, 0, 0)},
+        {"milieu et alt rien ne change",
+         {{100, 0, Etat_Souris{false, false, true, false, false, true}}},
          vue(10, 20, 30, 0.001f, 0, 0)},
     };
     for (const auto& c : cas) {
@@ -148,15 +163,17 @@ TEST(Navigation, VuesDuFichierEtVuesStockees) {
     const Etat_Vue chargee = s.Vue;
     const std::string avant = test::Lire_Tout(s.Fichier_Machine);
 
-    // "Vue Dessus" keeps the pan and takes the file's base zoom.
+    // "Vue Dessus" takes the file's base zoom and brings the pan back to zero.
     s.Vue.PosX = 33;
     s.Vue.PosY = -7;
     Vue_Dessus(s);
     EXPECT_EQ(s.Vue.Xm, 90);
     EXPECT_EQ(s.Vue.Zm, 0);
     EXPECT_EQ(s.Vue.Zoom, chargee.Zoom_base);
-    EXPECT_EQ(s.Vue.PosX, 33);
-    EXPECT_EQ(s.Vue.PosY, -7);
+    EXPECT_EQ(s.Vue.PosX, 0);
+    EXPECT_EQ(s.Vue.PosY, 0);
+    s.Vue.PosX = 33;
+    s.Vue.PosY = -7;
 
     // Store as base view, then "Vue Base" restores it; the double-click restores the view
     // loaded with the machine.
@@ -208,4 +225,117 @@ TEST(Navigation, VuesDuFichierEtVuesStockees) {
     s.Vue.Zoom = 1;
     Vue_Auxiliaire(s);
     EXPECT_EQ(s.Vue.Zoom, chargee.Zoom);
+}
+
+TEST(Navigation, OrbiteDepuisLAppui) {
+    // An orbit starts where the button goes down, not where the last drag ended.
+    Simulateur s;
+    s.Vue.Zm = 0;
+    Mouvement_Souris(s, 500, 0, Gauche());
+    Etat_Souris orbite;
+    orbite.Milieu = true;
+    Appui_Souris(s, 10, 10, orbite);
+    Mouvement_Souris(s, 20, 10, orbite);
+    EXPECT_FLOAT_EQ(s.Vue.Zm, static_cast<float>(10 * Degres_Par_Pixel));
+    // A press of the other bindings keeps the Part's comparison with the last drag's end.
+    Appui_Souris(s, 300, 300, Gauche());
+    EXPECT_EQ(s.Souris_X, 20);
+}
+
+TEST(Navigation, MoletteAutourDuCentre) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    s.Vue.Zoom = 0.001f;
+    s.Vue.PosX = 12;
+    s.Vue.PosY = -3;
+    Molette_Vue(s, 1);
+    EXPECT_FLOAT_EQ(s.Vue.Zoom, 0.0012f);
+    Molette_Vue(s, -2);
+    EXPECT_NEAR(s.Vue.Zoom, 0.001 / 1.2, 1e-9);
+    Molette_Vue(s, 0.5); // a touch pad's finer step
+    EXPECT_NEAR(s.Vue.Zoom, 0.001 / 1.2 * std::sqrt(1.2), 1e-9);
+    EXPECT_EQ(s.Vue.PosX, 12);
+    EXPECT_EQ(s.Vue.PosY, -3);
+    EXPECT_EQ(ui.Redessins, 3);
+    // Never zero nor endless.
+    Molette_Vue(s, -1000);
+    EXPECT_GT(s.Vue.Zoom, 0);
+    Molette_Vue(s, 1e6);
+    EXPECT_LE(s.Vue.Zoom, 1);
+    EXPECT_TRUE(std::isfinite(s.Vue.Zoom));
+}
+
+TEST(Navigation, InfoVueSeptChiffres) {
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    s.Vue.Zoom = 0.001f + 0.0001f + 0.0001f; // 0.0011999999 in single precision
+    s.Vue.Xm = 1.0f / 3.0f;
+    s.Vue.Ym = 123456789.0f;
+    s.Vue.Zm = -45;
+    s.Vue.PosX = 1e-7f;
+    s.Vue.PosY = 2.5f;
+    Info_Vue(s);
+    EXPECT_EQ(s.Log.Lignes(),
+              (std::vector<std::string>{"INFO VUE", "========", "Zoom : 0.0012", "xm : 0.3333333",
+                                        "ym : 123456800", "zm : -45", "PosX : 0.0000001", "PosY : 2.5"}));
+}
+
+TEST(Navigation, RecadrerVueDeDessus) {
+    // Seen from above, the framed machine and piece fill the picture, centred: checked by
+    // projecting every vertex with the picture's formula of the view from above.
+    test::Interface_Test ui;
+    Simulateur s(ui);
+    ASSERT_TRUE(test::Charger_Machine_Demo(s));
+    Charger_Piece(s, test::Chemin_Demo("Piece_Demo.stl"), 0, Vecteur{});
+    struct Cas {
+        const char* nom;
+        int largeur, hauteur;
+    };
+    for (const Cas& c : {Cas{"large", 900, 400}, Cas{"haute", 300, 700}}) {
+        SCOPED_TRACE(c.nom);
+        s.Vue.Xm = 90;
+        s.Vue.Ym = 0;
+        s.Vue.Zm = 0;
+        s.Vue.Zoom = 1e-5f;
+        s.Vue.PosX = 5000;
+        s.Vue.PosY = -5000;
+        s.Panel.VueFix = {true, false};
+        Recadrer_Vue(s, static_cast<double>(c.largeur) / c.hauteur);
+        EXPECT_FALSE(s.Panel.VueFix[0]);
+        // The view from above pans by (-PosX, PosY) in the machine's X and Y.
+        const double t = std::tan(5.0 * std::acos(-1.0) / 180.0);
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        auto voir = [&](const Maillage& m, const Matrice4& place) {
+            for (const Vecteur& p0 : m.Sommets) {
+                const Vecteur p = Transforme_Point(place, p0);
+                const double d = 20.0 - p.Z * s.Vue.Zoom;
+                const double nx = (p.Y + s.Vue.PosY) * s.Vue.Zoom / (d * t * c.largeur / c.hauteur);
+                const double ny = -(p.X - s.Vue.PosX) * s.Vue.Zoom / (d * t);
+                x0 = std::min(x0, nx);
+                x1 = std::max(x1, nx);
+                y0 = std::min(y0, ny);
+                y1 = std::max(y1, ny);
+            }
+        };
+        // The elements drawn on the chain (the frame, the column, the head) and the piece.
+        for (int i = 0; i <= s.Machine_Courante.Element_Principaux; ++i)
+            if (s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Type_axe != Axe_Rotatif_Local &&
+                s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Type_axe != Axe_Lineaire_Local)
+                voir(s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Maillage,
+                     s.Machine_Courante.Elements[static_cast<std::size_t>(i)].Matrice);
+        voir(s.Piece.Maillage, s.Piece.Matrice);
+        EXPECT_GE(x0, -0.901);
+        EXPECT_LE(x1, 0.901);
+        EXPECT_GE(y0, -0.901);
+        EXPECT_LE(y1, 0.901);
+        // The frame's ring is the widest part from above: it touches the margin.
+        EXPECT_GT(std::max(x1 - x0, y1 - y0), 1.6);
+        EXPECT_NEAR((x0 + x1) / 2, 0, 0.1);
+        EXPECT_NEAR((y0 + y1) / 2, 0, 0.1);
+    }
+    // Without a machine there is nothing to frame.
+    Simulateur vide;
+    vide.Vue.Zoom = 0.5f;
+    Recadrer_Vue(vide, 1.5);
+    EXPECT_EQ(vide.Vue.Zoom, 0.5f);
 }

@@ -4,6 +4,11 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QWheelEvent>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +28,7 @@
 
 #include "geometry/texte.h"
 #include "iso/analyse_bloc.h"
+#include "fenetre_essai.h"
 #include "test_support.h"
 #include "ui/a_propos.h"
 #include "ui/choix_machine.h"
@@ -33,6 +39,7 @@
 #include "ui/table_textes.h"
 #include "ui/vue_3d.h"
 #include "ui/zone_log.h"
+#include "simulation/projet.h"
 
 using namespace halvex;
 using namespace halvex::test;
@@ -65,6 +72,7 @@ class Fenetre_Principale_Test : public QObject {
     std::optional<QString> reponse_ouvrir;
     QString propose_ouvrir;
     std::optional<QString> reponse_sauver;
+    QString dossier_sauver;
 
     Simulateur& s() { return f->Simulation(); }
     std::string Donnee(const char* nom) const { return (dossier.Chemin() / nom).string(); }
@@ -92,6 +100,7 @@ class Fenetre_Principale_Test : public QObject {
         dossier.Ecrire("Halvex.ini",
                        ini +
                            "\r\n[Machine2]\r\nNom=Absente\r\nRepertoire=Absente\r\nFichier=Absente.ini\r\n");
+        Isoler_Reglages(dossier.Chemin());
         f = std::make_unique<HALVEX_FRM>(dossier.Chemin().string());
         f->Interface().Afficher_Erreur = [this](const QString& t, const QString& m) {
             boites.push_back({t.toStdString(), m.toStdString()});
@@ -100,7 +109,12 @@ class Fenetre_Principale_Test : public QObject {
             propose_ouvrir = nom;
             return reponse_ouvrir;
         };
-        f->CMDialog1.Sauver = [this](const QString&, const char*) { return reponse_sauver; };
+        f->CMDialog1.Sauver = [this](const QString&, const char*, const QString& d) {
+            dossier_sauver = d;
+            return reponse_sauver;
+        };
+        // A small view: fewer pixels to draw at every step of the runs.
+        f->resize(1000, 700);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         f->Demarrer();
@@ -197,17 +211,18 @@ class Fenetre_Principale_Test : public QObject {
         f->sldAlpha->setValue(25);
         QCOMPARE(s().Opacite, 0.75);
         f->sldAlpha->setValue(0);
-        // A comma ends the number: 12,5 puts the origin at X 12.
+        // The boxes take numbers only; a comma typed as the decimal mark is a point.
         f->AxeOrigine[1]->selectAll();
-        QTest::keyClicks(f->AxeOrigine[1], "12,5");
-        QCOMPARE(s().Panel.AxeOrigine[1], std::string("12,5"));
-        QCOMPARE(s().Piece.Origine.X, 12.0);
+        QTest::keyClicks(f->AxeOrigine[1], "1a2,5b");
+        QCOMPARE(f->AxeOrigine[1]->text(), QStringLiteral("12.5"));
+        QCOMPARE(s().Panel.AxeOrigine[1], std::string("12.5"));
+        QCOMPARE(s().Piece.Origine.X, 12.5);
         // "Fixer Origine" copies the tool tip as displayed; "ED" stays.
         f->AxeOrigine[4]->selectAll();
         QTest::keyClicks(f->AxeOrigine[4], "7");
         QTest::mouseClick(f->CommandFixOrigine, Qt::LeftButton);
         for (int i = 1; i <= 3; ++i)
-            QCOMPARE(f->AxeOrigine[i]->text(), f->AxeAbsolu[i - 1]->text());
+            QCOMPARE(f->AxeOrigine[i]->text(), QString::fromStdString(s().Panel.AxeAbsolu[i - 1]));
         QCOMPARE(s().Piece.Origine.Z, Lire_Reel(f->AxeAbsolu[2]->text().toStdString()));
         QCOMPARE(f->AxeOrigine[4]->text(), QStringLiteral("7"));
         for (int i = 1; i <= 4; ++i) {
@@ -309,9 +324,11 @@ class Fenetre_Principale_Test : public QObject {
         for (int i = 0; i < e.Nombre_Lignes(); ++i)
             QVERIFY(!e.Gras(i));
         QVERIFY(s().Trajet_Outil.size() > 10);
-        // The panel followed the run.
-        QCOMPARE(f->AxeMachine[4]->text(), QString::fromStdString(s().Panel.AxeMachine[4]));
-        QCOMPARE(f->AxeAbsolu[0]->text(), QString::fromStdString(s().Panel.AxeAbsolu[0]));
+        // The panel followed the run, three decimals at most.
+        QCOMPARE(f->AxeMachine[4]->text(),
+                 QString::fromStdString(Texte_Milliers(Lire_Reel(s().Panel.AxeMachine[4]))));
+        QCOMPARE(f->AxeAbsolu[0]->text(),
+                 QString::fromStdString(Texte_Milliers(Lire_Reel(s().Panel.AxeAbsolu[0]))));
     }
 
     void collision() {
@@ -451,8 +468,8 @@ class Fenetre_Principale_Test : public QObject {
         f->mnuSauver->trigger();
         QCOMPARE(Lire_Tout(copie), accents);
 
-        // The open dialog proposes the name the dialog last held (the file saved last);
-        // after "New", "*.nc".
+        // The open dialog proposes the ISO file named last (the file saved last), in its
+        // folder; after "New", "*.nc" there.
         reponse_ouvrir.reset();
         f->mnuOuvrir->trigger();
         QCOMPARE(propose_ouvrir, QString::fromStdString(copie));
@@ -460,7 +477,7 @@ class Fenetre_Principale_Test : public QObject {
         QCOMPARE(e.Texte(), std::string());
         QCOMPARE(s().Fichier_Iso_Courant, copie);
         f->mnuOuvrir->trigger();
-        QCOMPARE(propose_ouvrir, QStringLiteral("*.nc"));
+        QCOMPARE(propose_ouvrir, QString::fromStdString((dossier.Chemin() / "*.nc").string()));
 
         // Cancelling keeps the text, edits included; a file that cannot be read or written
         // gets a message box and changes nothing.
@@ -603,11 +620,14 @@ class Fenetre_Principale_Test : public QObject {
     }
 
     void filtres_des_dialogues() {
-        // The string table's filters as the Qt dialogs read them, descriptions kept as written.
+        // The string table's filters as the Qt dialogs read them, descriptions kept as written:
+        // every kind of ISO program first; STL, ASCII or binary.
         QCOMPARE(Filtre_Qt(Texte_101),
-                 QStringLiteral("ISO (*.nc);;NUM (*.num);;Siemens (*.mpf);;Tous les fichiers (*.*)"));
-        QCOMPARE(Premier_Filtre(Filtre_Qt(Texte_101)), QStringLiteral("ISO (*.nc)"));
-        QCOMPARE(Filtre_Qt(Texte_102), QStringLiteral("STL Ascii  (*.stl)"));
+                 QStringLiteral("Programmes ISO (*.nc *.ngc *.num *.mpf *.iso *.tap *.txt);;ISO (*.nc);;"
+                                "LinuxCNC (*.ngc);;NUM (*.num);;Siemens (*.mpf);;Tous les fichiers (*.*)"));
+        QCOMPARE(Premier_Filtre(Filtre_Qt(Texte_101)),
+                 QStringLiteral("Programmes ISO (*.nc *.ngc *.num *.mpf *.iso *.tap *.txt)"));
+        QCOMPARE(Filtre_Qt(Texte_102), QStringLiteral("STL (*.stl)"));
         QCOMPARE(Filtre_Qt(Texte_103), QStringLiteral("Projet (*.prj)"));
         QCOMPARE(Filtre_Qt("Programmes|*.nc;*.num|Tout (*.txt)|*.*"),
                  QStringLiteral("Programmes (*.nc *.num);;Tout (*.txt) (*.*)"));
@@ -626,49 +646,342 @@ class Fenetre_Principale_Test : public QObject {
     }
 
     void disposition() {
-        struct Cas {
-            const char* nom;
-            QSize taille;
+        // At 1280 x 800 the view gets more than half the window's height and width; the
+        // panel is a dock at the bottom showing every frame whole, the editor and the log
+        // share the left column.
+        f->resize(1280, 800);
+        QTRY_COMPARE(f->size(), QSize(1280, 800));
+        QTRY_VERIFY(f->Pic->height() * 2 > f->height());
+        QVERIFY(f->Pic->width() * 2 > f->width());
+        QCOMPARE(f->dockWidgetArea(f->Dock_Panneau), Qt::BottomDockWidgetArea);
+        QCOMPARE(f->dockWidgetArea(f->Dock_Programme), Qt::LeftDockWidgetArea);
+        QCOMPARE(f->dockWidgetArea(f->Dock_Journal), Qt::LeftDockWidgetArea);
+        QWidget* visible = f->Support_BTN->parentWidget(); // the scroll area's viewport
+        auto tout_visible = [&] {
+            for (const QGroupBox* c : f->Support_BTN->findChildren<QGroupBox*>())
+                if (!visible->rect().contains(QRect(c->mapTo(visible, QPoint(0, 0)), c->size())))
+                    return false;
+            return true;
         };
-        for (const Cas& cas :
-             {Cas{"grande", {1200, 900}}, Cas{"initiale", {951, 592}}, Cas{"large", {1400, 700}}}) {
-            f->resize(cas.taille);
-            QTRY_COMPARE(f->size(), cas.taille);
-            const QWidget* client = f->centralWidget();
-            const int W = client->width(), H = client->height();
-            QVERIFY2(f->Pic->width() == W - f->Programme->width() - 30, cas.nom);
-            QVERIFY2(f->Support_BTN->width() == W - 15, cas.nom);
-            QVERIFY2(f->Support_BTN->y() == H - 401 - 5, cas.nom);
-            QVERIFY2(f->Pic->height() == H - 401 - 20, cas.nom);
-            QVERIFY2(f->Programme->height() == f->Pic->height(), cas.nom);
-            QVERIFY2(f->TreeViewTOOL->geometry() == f->Programme->geometry(), cas.nom);
-            QVERIFY2(f->MessageLOG->width() == W - 590, cas.nom);
-            QVERIFY2(f->Programme->width() == 377, cas.nom);
+        QTRY_VERIFY(tout_visible());
+        QStringList cadres;
+        for (const QGroupBox* c : f->Support_BTN->findChildren<QGroupBox*>()) {
+            cadres << c->title();
+            const QRect r(c->mapTo(visible, QPoint(0, 0)), c->size());
+            QVERIFY2(visible->rect().contains(r),
+                     qPrintable(c->title() + QStringLiteral(" %1,%2 %3x%4 dans %5x%6")
+                                                 .arg(r.x())
+                                                 .arg(r.y())
+                                                 .arg(r.width())
+                                                 .arg(r.height())
+                                                 .arg(visible->width())
+                                                 .arg(visible->height())));
         }
-        // Too small for some steps: those are skipped, the others still apply.
-        const QSize avant = f->Pic->size();
-        const int log_avant = f->MessageLOG->width();
-        f->setMinimumSize(0, 0);
-        f->resize(400, 420);
-        QTRY_COMPARE(f->size(), QSize(400, 420));
-        const QWidget* client = f->centralWidget();
-        QCOMPARE(f->Pic->size(), avant);
-        QCOMPARE(f->MessageLOG->width(), log_avant);
-        QCOMPARE(f->Support_BTN->width(), client->width() - 15);
-        QCOMPARE(f->Support_BTN->y(), client->height() - 401 - 5);
-        f->resize(951, 592);
-        QTRY_COMPARE(f->Pic->width(), f->centralWidget()->width() - 377 - 30);
+        cadres.sort();
+        QCOMPARE(cadres,
+                 QStringList({"Affichage", "Controle Magasin", "Graphique", "Info Axes", "Lumière",
+                              "Origine Programme", "Position Absolue", "Position Destination", "Vue"}));
+        auto cadre = [this](const char* titre) {
+            for (QGroupBox* c : f->Support_BTN->findChildren<QGroupBox*>())
+                if (c->title() == QString::fromUtf8(titre)) return c;
+            return static_cast<QGroupBox*>(nullptr);
+        };
+        // In a row: "Info Axes" right of "Affichage", "Vue" under "Info Axes".
+        QVERIFY(cadre("Info Axes")->x() > cadre("Affichage")->x());
+        QVERIFY(cadre("Vue")->y() > cadre("Info Axes")->y());
+        QCOMPARE(cadre("Position Absolue")->y(), cadre("Affichage")->y());
+
+        // Moved to a side, the frames stand in two columns and the panel scrolls.
+        f->addDockWidget(Qt::RightDockWidgetArea, f->Dock_Panneau);
+        QTRY_VERIFY(cadre("Position Absolue")->y() > cadre("Affichage")->y());
+        QVERIFY(f->Support_BTN->sizeHint().height() > f->Support_BTN->sizeHint().width());
+        QCOMPARE(cadre("Position Absolue")->x(), cadre("Affichage")->x());
+        f->addDockWidget(Qt::BottomDockWidgetArea, f->Dock_Panneau);
+        QTRY_COMPARE(cadre("Position Absolue")->y(), cadre("Affichage")->y());
+
+        // The window can be made as small as 800 x 600; the panel then scrolls.
+        QVERIFY(f->minimumWidth() <= 800 && f->minimumHeight() <= 600);
+        f->resize(800, 600);
+        QTRY_COMPARE(f->size(), QSize(800, 600));
+        QVERIFY(f->Pic->width() > 0 && f->Pic->height() > 0);
+        auto* defilement = qobject_cast<QAbstractScrollArea*>(visible->parentWidget());
+        QVERIFY(defilement != nullptr);
+        QTRY_VERIFY(defilement->horizontalScrollBar()->maximum() > 0);
 
         // Minimised, the window changes no size; restored, it is laid out again.
-        const QRect pic = f->Pic->geometry();
+        f->resize(1280, 800);
+        QTRY_COMPARE(f->size(), QSize(1280, 800));
+        const QSize pic = f->Pic->size();
         f->setWindowState(Qt::WindowMinimized);
         f->resize(1100, 700);
         QTRY_COMPARE(f->size(), QSize(1100, 700));
-        QCOMPARE(f->Pic->geometry(), pic);
         f->setWindowState(Qt::WindowNoState);
-        QTRY_COMPARE(f->Pic->width(), f->centralWidget()->width() - 377 - 30);
-        QCOMPARE(f->Pic->height(), f->centralWidget()->height() - 401 - 20);
-        f->resize(951, 592);
+        QTRY_VERIFY(f->Pic->width() < pic.width());
+        QVERIFY(f->Pic->height() * 2 > f->height());
+    }
+
+    void disposition_retenue() {
+        // The size, the place and the docks of the window closed last come back.
+        {
+            HALVEX_FRM g(dossier.Chemin().string());
+            g.resize(1100, 720);
+            g.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&g));
+            g.addDockWidget(Qt::LeftDockWidgetArea, g.Dock_Panneau);
+            QTRY_COMPARE(g.size(), QSize(1100, 720));
+            g.close();
+        }
+        HALVEX_FRM h(dossier.Chemin().string());
+        QCOMPARE(h.size(), QSize(1100, 720));
+        QCOMPARE(h.dockWidgetArea(h.Dock_Panneau), Qt::LeftDockWidgetArea);
+        QVERIFY(h.Support_BTN->sizeHint().height() > h.Support_BTN->sizeHint().width());
+        // Back to the bottom for the windows that follow.
+        h.addDockWidget(Qt::BottomDockWidgetArea, h.Dock_Panneau);
+        h.close();
+    }
+
+    void lectures() {
+        // The axis values and the tool tip show three decimals, in groups of three digits;
+        // they cannot be typed into; the model keeps its full values.
+        Panneau& P = s().Panel;
+        const std::string v1 = P.AxeMachine[1], x = P.AxeAbsolu[0];
+        P.AxeMachine[1] = "147.05718953251";
+        P.AxeAbsolu[0] = "-1234.5";
+        f->Rafraichir();
+        QCOMPARE(f->AxeMachine[1]->text(), QStringLiteral("147.057"));
+        QCOMPARE(f->AxeAbsolu[0]->text(), QStringLiteral("-1 234.5"));
+        for (QLineEdit* b : {f->AxeMachine[1], f->AxeAbsolu[0], f->AxeAbsolu[7], f->Light[0]}) {
+            QVERIFY(b->isReadOnly());
+            const QString avant = b->text();
+            b->setFocus();
+            QTest::keyClicks(b, "9x");
+            QCOMPARE(b->text(), avant);
+        }
+        QCOMPARE(P.AxeMachine[1], std::string("147.05718953251"));
+        P.AxeMachine[1] = v1;
+        P.AxeAbsolu[0] = x;
+        f->Rafraichir();
+        // The numeric boxes take what the numeric rule reads.
+        f->Zgrille->selectAll();
+        QTest::keyClicks(f->Zgrille, "x-1.5e2y");
+        QCOMPARE(f->Zgrille->text(), QStringLiteral("-1.5e2"));
+        QCOMPARE(s().Panel.Zgrille, std::string("-1.5e2"));
+        f->Zgrille->selectAll();
+        QTest::keyClicks(f->Zgrille, "0");
+        QCOMPARE(s().Panel.Zgrille, std::string("0"));
+    }
+
+    void choix_par_le_bouton_et_le_double_clic() {
+        // Entries in normal text; the button and a double-click load the chosen machine.
+        PreVisu* c = f->Choix_Machine;
+        f->mnuChargerMachine->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+        QVERIFY(!c->List1->font().bold() && !c->List1->font().italic());
+        QCOMPARE(c->Bouton_Charger->text(), QStringLiteral("Charger"));
+        QTest::mouseClick(c->Bouton_Charger, Qt::LeftButton);
+        QVERIFY(!c->isVisible());
+        QVERIFY(Contient(s().Log.Lignes(), "Répartition des facettes"));
+        f->mnuChargerMachine->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+        QVERIFY(s().Log.Lignes().empty());
+        const QPoint entree = c->List1->visualItemRect(c->List1->item(0)).center();
+        QTest::mouseClick(c->List1->viewport(), Qt::LeftButton, {}, entree);
+        QTest::mouseDClick(c->List1->viewport(), Qt::LeftButton, {}, entree);
+        QTRY_VERIFY(!c->isVisible());
+        QVERIFY(Contient(s().Log.Lignes(), "Répartition des facettes"));
+        QCOMPARE(s().Log.Voyant_Visible(), 1);
+    }
+
+    void titre_et_enregistrement() {
+        // The title names the program and marks it modified; Ctrl+S writes it where it
+        // came from, Ctrl+Shift+S asks where.
+        const std::string chemin = dossier.Ecrire("titre.nc", "G0 X1\nG0 X2\n");
+        Ouvrir(chemin);
+        QCOMPARE(f->windowTitle(), QStringLiteral("titre.nc[*] — Halvex"));
+        QVERIFY(!f->isWindowModified());
+        f->Programme->setFocus();
+        f->Programme->moveCursor(QTextCursor::End);
+        QTest::keyClicks(f->Programme, "G0 X3");
+        QVERIFY(f->isWindowModified());
+        QTest::keyClick(f->Programme, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Lire_Tout(chemin), std::string("G0 X1\nG0 X2\nG0 X3"));
+        QVERIFY(!f->isWindowModified());
+        const std::string autre = (dossier.Chemin() / "autre.nc").string();
+        reponse_sauver = QString::fromStdString(autre);
+        QTest::keyClick(f->Programme, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        reponse_sauver.reset();
+        QCOMPARE(dossier_sauver, QString::fromStdString(dossier.Chemin().string()));
+        QCOMPARE(Lire_Tout(autre), std::string("G0 X1\nG0 X2\nG0 X3"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("autre.nc[*] — Halvex"));
+        // A new text has no file: Ctrl+S asks for a name.
+        QTest::keyClick(f->Programme, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Halvex"));
+        QTest::keyClicks(f->Programme, "G0 X4");
+        QCOMPARE(f->windowTitle(), QStringLiteral("Sans titre[*] — Halvex"));
+        dossier_sauver.clear();
+        QTest::keyClick(f->Programme, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!dossier_sauver.isEmpty()); // the dialog came, and was cancelled
+        QCOMPARE(Lire_Tout(autre), std::string("G0 X1\nG0 X2\nG0 X3"));
+    }
+
+    void fichiers_recents_et_dossiers() {
+        // The ISO programs opened last, most recent first, open again from the menu; a file
+        // gone since gets a message. Each kind of file has its own folder.
+        const std::string sous_dossier = (dossier.Chemin() / "programmes").string();
+        const std::string a = dossier.Ecrire("programmes/a.nc", "G0 X1\r\n");
+        const std::string b = dossier.Ecrire("programmes/b.ngc", "G0 X2\r\n");
+        Ouvrir(a);
+        Ouvrir(b);
+        QMenu* recents = f->mnuIsoRecents->menu();
+        QVERIFY(recents != nullptr);
+        emit recents->aboutToShow();
+        const QList<QAction*> entrees = recents->actions();
+        QVERIFY(entrees.size() >= 2);
+        QVERIFY(entrees[0]->text().contains(QStringLiteral("b.ngc")));
+        QVERIFY(entrees[1]->text().contains(QStringLiteral("a.nc")));
+        entrees[1]->trigger();
+        QCOMPARE(s().Fichier_Iso_Courant, a);
+        QCOMPARE(f->Editeur().Texte(), std::string("G0 X1\r\n"));
+        // The ISO dialogs open in that folder; the work piece dialog keeps its own.
+        reponse_ouvrir.reset();
+        f->mnuOuvrir->trigger();
+        QCOMPARE(QFileInfo(propose_ouvrir).absolutePath(), QString::fromStdString(sous_dossier));
+        f->mnuCharger->trigger();
+        QCOMPARE(QFileInfo(propose_ouvrir).absolutePath(), QString::fromStdString(dossier.Chemin().string()));
+        // A file removed since.
+        std::filesystem::remove(b);
+        emit recents->aboutToShow();
+        boites.clear();
+        recents->actions()[1]->trigger();
+        QCOMPARE(boites.size(), std::size_t{1});
+        QCOMPARE(s().Fichier_Iso_Courant, a);
+    }
+
+    void arguments_de_la_ligne_de_commande() {
+        // A program named on the command line opens in the editor, the chooser then opens;
+        // a project opens with its machine, and no chooser.
+        const std::string programme = dossier.Ecrire("argument.tap", "G0 X0 Y0 Z300\r\n");
+        {
+            HALVEX_FRM g(dossier.Chemin().string());
+            g.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&g));
+            g.Demarrer({QString::fromStdString(programme)});
+            QCOMPARE(g.Simulation().Fichier_Iso_Courant, programme);
+            QCOMPARE(g.Editeur().Texte(), std::string("G0 X0 Y0 Z300\r\n"));
+            QVERIFY(g.Programme->isVisible());
+            QVERIFY(g.Choix_Machine->isVisible());
+            QCOMPARE(g.windowTitle(), QStringLiteral("argument.tap[*] — Halvex"));
+            g.close();
+        }
+        const std::string prj = (dossier.Chemin() / "argument.prj").string();
+        s().Fichier_Iso_Courant = programme;
+        QVERIFY(Sauver_Projet(s(), prj));
+        {
+            HALVEX_FRM g(dossier.Chemin().string());
+            std::vector<std::string> messages;
+            g.Interface().Afficher_Erreur = [&](const QString&, const QString& m) {
+                messages.push_back(m.toStdString());
+            };
+            g.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&g));
+            g.Demarrer({QString::fromStdString(prj), QString::fromStdString(Donnee("absent.nc"))});
+            QVERIFY(g.Simulation().Machine_Chargee);
+            QVERIFY(!g.Choix_Machine->isVisible());
+            QCOMPARE(g.Editeur().Texte(), std::string("G0 X0 Y0 Z300\r\n"));
+            QCOMPARE(messages.size(), std::size_t{1});
+            QVERIFY(messages[0].find("absent.nc") != std::string::npos);
+            g.close();
+        }
+    }
+
+    void molette_orbite_et_recadrage() {
+        Simulateur& sim = s();
+        f->resize(1000, 700);
+        QTRY_COMPARE(f->size(), QSize(1000, 700));
+        // The wheel zooms about the view centre: the pan stays.
+        sim.Vue.Zoom = 0.001f;
+        sim.Vue.PosX = 12;
+        const QPointF centre(f->Pic->width() / 2.0, f->Pic->height() / 2.0);
+        QWheelEvent molette(centre, f->Pic->mapToGlobal(centre), QPoint(), QPoint(0, 240), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f->Pic, &molette);
+        QCOMPARE(sim.Vue.Zoom, static_cast<float>(0.001 * 1.2 * 1.2));
+        QCOMPARE(sim.Vue.PosX, 12.0f);
+        // Left drag with Ctrl orbits about the machine's Z; the middle button tilts.
+        sim.Vue.Xm = 30;
+        sim.Vue.Zm = 45;
+        QTest::mousePress(f->Pic, Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100));
+        QMouseEvent glisse(QEvent::MouseMove, QPointF(150, 100), f->Pic->mapToGlobal(QPointF(150, 100)),
+                           Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(f->Pic, &glisse);
+        QTest::mouseRelease(f->Pic, Qt::LeftButton, Qt::ControlModifier, QPoint(150, 100));
+        QCOMPARE(sim.Vue.Zm, 65.0f);
+        QCOMPARE(sim.Vue.Xm, 30.0f);
+        QTest::mousePress(f->Pic, Qt::MiddleButton, Qt::NoModifier, QPoint(300, 100));
+        QMouseEvent bascule(QEvent::MouseMove, QPointF(300, 125), f->Pic->mapToGlobal(QPointF(300, 125)),
+                            Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+        QApplication::sendEvent(f->Pic, &bascule);
+        QTest::mouseRelease(f->Pic, Qt::MiddleButton, Qt::NoModifier, QPoint(300, 125));
+        QCOMPARE(sim.Vue.Xm, 40.0f);
+        QCOMPARE(sim.Vue.Zm, 65.0f);
+
+        // Home frames the machine and the piece, from any side: the drawn scene fills the
+        // picture, centred, and does not leave it. In the editor Home keeps its meaning.
+        if (f->CHK->isChecked()) QTest::mouseClick(f->CHK, Qt::LeftButton);
+        f->Programme->setFocus();
+        const float zoom = sim.Vue.Zoom;
+        QTest::keyClick(f->Programme, Qt::Key_Home);
+        QCOMPARE(sim.Vue.Zoom, zoom);
+        struct Cas {
+            const char* nom;
+            float xm, ym, zm;
+        };
+        for (const Cas& cas : {Cas{"base", 30, 0, 45}, Cas{"dessus", 90, 0, 0}, Cas{"cote", 10, 0, 120}}) {
+            sim.Vue.Xm = cas.xm;
+            sim.Vue.Ym = cas.ym;
+            sim.Vue.Zm = cas.zm;
+            sim.Vue.Zoom = 0.0002f;
+            sim.Vue.PosX = 900;
+            sim.Vue.PosY = -700;
+            f->CHK->setFocus();
+            QTest::keyClick(f->CHK, Qt::Key_Home);
+            QVERIFY2(sim.Vue.Zoom > 0.0002f, cas.nom);
+            const QImage img = f->Pic->grabFramebuffer();
+            const QColor fond = img.pixelColor(1, 1);
+            int x0 = img.width(), x1 = -1, y0 = img.height(), y1 = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (std::abs(c.red() - fond.red()) + std::abs(c.green() - fond.green()) +
+                            std::abs(c.blue() - fond.blue()) >
+                        24) {
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                        y0 = std::min(y0, y);
+                        y1 = std::max(y1, y);
+                    }
+                }
+            const QString etat = QStringLiteral("%1 : %2..%3 x %4..%5 dans %6 x %7")
+                                     .arg(cas.nom)
+                                     .arg(x0)
+                                     .arg(x1)
+                                     .arg(y0)
+                                     .arg(y1)
+                                     .arg(img.width())
+                                     .arg(img.height());
+            QVERIFY2(x1 > x0 && y1 > y0, qPrintable(etat));
+            // Inside, with a margin; filling most of one side; centred.
+            QVERIFY2(x0 > 0 && y0 > 0 && x1 < img.width() - 1 && y1 < img.height() - 1, qPrintable(etat));
+            QVERIFY2(x1 - x0 > 0.8 * img.width() || y1 - y0 > 0.8 * img.height(), qPrintable(etat));
+            QVERIFY2(std::abs((x0 + x1) / 2.0 - img.width() / 2.0) < 0.1 * img.width(), qPrintable(etat));
+            QVERIFY2(std::abs((y0 + y1) / 2.0 - img.height() / 2.0) < 0.1 * img.height(), qPrintable(etat));
+        }
+        QTest::mouseClick(f->CHK, Qt::LeftButton);
+        // The presets bring the pan back.
+        sim.Vue.PosX = 33;
+        f->mnuVueDessus->trigger();
+        QCOMPARE(sim.Vue.PosX, 0.0f);
+        f->mnuVueBase->trigger();
     }
 
     void fermeture() {

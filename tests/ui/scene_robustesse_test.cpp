@@ -169,14 +169,16 @@ class Scene_Robustesse_Test : public QObject {
     void machines_etranges() {
         for (const Cas& cas : Cas_Etranges()) {
             for (int mode = 1; mode <= 3; ++mode) {
-                for (bool listes : {true, false}) {
+                for (const Envoi_Maillages envoi :
+                     {Envoi_Maillages::Listes, Envoi_Maillages::Tableaux, Envoi_Maillages::Facettes}) {
                     const QByteArray nom = QByteArray::fromStdString(cas.nom) + " mode " +
-                                           QByteArray::number(mode) + (listes ? " listes" : " direct");
+                                           QByteArray::number(mode) + " envoi " +
+                                           QByteArray::number(static_cast<int>(envoi));
                     Simulateur s;
                     Scene_Complete(s);
                     cas.preparer(s);
                     Scene_3D scene;
-                    scene.Utiliser_Listes(listes);
+                    scene.Utiliser_Envoi(envoi);
                     Init_OpenGL(s.Panel, 64, 64);
                     int m = mode;
                     scene.Dessine_Scene(s, true, m, true, true);

@@ -1,5 +1,6 @@
-// The processor probe on given file contents: the nominal clock from cpufreq or from the
-// model name, and the start value of the step slider it gives with the processor type.
+// The processor probe on given file contents: the nominal clock from cpufreq, from the
+// model name or from "cpu MHz", and the start value of the step slider it gives with the
+// processor type.
 #include <QtTest>
 
 #include "ui/sonde_processeur.h"
@@ -40,9 +41,28 @@ class Sonde_Processeur_Test : public QObject {
         QTest::newRow("cpufreq avant le nom de modele") << "1600000" << xeon << x86 << 1600.0 << 50;
         QTest::newRow("nom de modele en MHz") << Illisible << "model name : Pentium(R) M @ 800MHz\n"
                                               << x86 << 800.0 << 50;
-        QTest::newRow("nom de modele sans frequence")
+        // Virtual machines and processors without cpufreq: the model name's clock, else
+        // the "cpu MHz" the system reports (a 2.1 GHz host reads 2095.078 there).
+        QTest::newRow("nom de modele sans frequence, cpu MHz")
             << Illisible << "model name\t: AMD EPYC 7B13\ncpu MHz\t\t: 2450.000\n"
-            << x86 << 0.0 << 50;
+            << x86 << 2450.0 << 10;
+        QTest::newRow("machine virtuelle a 2.1 GHz")
+            << Illisible
+            << "processor\t: 0\nmodel name\t: Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz\n"
+               "stepping\t: 1\ncpu MHz\t\t: 2095.078\n"
+            << x86 << 2100.0 << 10;
+        QTest::newRow("cpu MHz seul, lent") << Illisible
+                                            << "model name\t: QEMU Virtual CPU version 2.5+\n"
+                                               "cpu MHz\t\t: 1799.999\n"
+                                            << x86 << 1799.999 << 50;
+        QTest::newRow("cpu MHz avant le nom de modele")
+            << Illisible
+            << "processor\t: 0\ncpu MHz\t\t: 2599.998\nmodel name\t: Intel(R) Xeon(R) Processor\n"
+            << x86 << 2599.998 << 10;
+        QTest::newRow("cpu MHz illisible") << Illisible << "model name\t: X\ncpu MHz\t\t: ?\n"
+                                           << x86 << 0.0 << 50;
+        QTest::newRow("seul le premier cpu MHz") << Illisible << "cpu MHz : 1000\ncpu MHz : 3000\n"
+                                                 << x86 << 1000.0 << 50;
         QTest::newRow("seul le premier nom de modele")
             << Illisible << "model name : A\nmodel name : B @ 3.00GHz\n"
             << x86 << 0.0 << 50;

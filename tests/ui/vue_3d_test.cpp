@@ -427,6 +427,9 @@ class Vue_3D_Test : public QObject {
         vue->Scene().Utiliser_Listes(false);
         const QImage direct = Image();
         QCOMPARE(listes, direct);
+        // The vertex arrays the lists are made of, sent at every frame (measurement only).
+        vue->Scene().Utiliser_Envoi(Envoi_Maillages::Tableaux);
+        QCOMPARE(Image(), direct);
     }
 
     void listes_suivent_les_maillages() {
