@@ -33,7 +33,7 @@ constexpr double Tolerance_Parallele = Tolerance_Contact;
 constexpr double Rapport_Mince = 1e-3;
 constexpr int Facettes_Par_Feuille = 4;
 // Bounds of the stores of world forms (slots; a tree with fewer places has one each).
-constexpr std::size_t Formes_Maxi = 4096, Boites_Maxi = 4096;
+constexpr std::size_t Formes_Maxi = 16384, Boites_Maxi = 4096;
 // Placements whose rows are orthonormal within this are taken as rigid (Placement_Depuis).
 constexpr double Ecart_Rigide = 1e-9;
 
@@ -261,32 +261,76 @@ struct Borne_Facettes {
     }
 };
 
-// Boxes of nodes[debut, fin), children after their parents: a leaf's from its facets, a
-// parent's from its children. `places` gives the number of the facet at each place of the
-// leaves.
+// Facets below which a node gets a slab (Arbre_Facettes::Noeud::Plaque): small enough to
+// be near a plane, and few enough that the slabs cost a few passes over each facet.
+constexpr int32_t Facettes_Plaque_Maxi = 256;
+
+// The slab of facets places[debut, fin): the normal is their area-weighted mean normal
+// (single precision), the bounds those of their vertices' dot products with it, rounded
+// outwards. None when the normals cancel out.
+void Poser_Plaque(Arbre_Facettes::Noeud& n, const Element_Tri* places, int32_t debut, int32_t fin,
+                  const Vecteur* sommets) {
+    Vecteur somme{0, 0, 0};
+    for (int32_t k = debut; k < fin; ++k) {
+        const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
+        somme = Translater(somme, Produit_Vectoriel(Soustraire(p[1], p[0]), Soustraire(p[2], p[0])), 1.0);
+    }
+    const double l = std::sqrt(Produit_Scalaire(somme, somme));
+    if (!(l > 0.0) || !std::isfinite(l)) return;
+    const float u[3] = {static_cast<float>(somme.X / l), static_cast<float>(somme.Y / l),
+                        static_cast<float>(somme.Z / l)};
+    double bas = std::numeric_limits<double>::infinity(), haut = -bas;
+    for (int32_t k = debut; k < fin; ++k) {
+        const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
+        for (int v = 0; v < 3; ++v) {
+            const double x = static_cast<double>(u[0]) * p[v].X + static_cast<double>(u[1]) * p[v].Y +
+                             static_cast<double>(u[2]) * p[v].Z;
+            bas = std::min(bas, x);
+            haut = std::max(haut, x);
+        }
+    }
+    if (!(bas <= haut) || !std::isfinite(bas) || !std::isfinite(haut)) return;
+    for (int a = 0; a < 3; ++a)
+        n.Normale[a] = u[a];
+    n.Bas = Vers_Bas(bas);
+    n.Haut = Vers_Haut(haut);
+}
+
+// Boxes and slabs of nodes[debut, fin), children after their parents: a leaf's box from
+// its facets, a parent's from its children. `places` gives the number of the facet at
+// each place of the leaves.
 template <class Noeuds>
 void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tri* places,
             const Vecteur* sommets) {
+    // The places below each node: a leaf's own, a parent's from its first child's first to
+    // its second child's last.
+    std::vector<std::pair<int32_t, int32_t>> etendue(fin - debut, {0, 0});
+    auto places_de = [&](std::size_t i) -> std::pair<int32_t, int32_t>& { return etendue[i - debut]; };
     for (std::size_t i = fin; i-- > debut;) {
         Arbre_Facettes::Noeud& n = noeuds[i];
         if (n.Gauche() >= 0) {
-            const Arbre_Facettes::Noeud &g = noeuds[static_cast<std::size_t>(n.Gauche())],
-                                        &d = noeuds[static_cast<std::size_t>(n.Gauche()) + 1];
+            const auto gauche = static_cast<std::size_t>(n.Gauche());
+            const Arbre_Facettes::Noeud &g = noeuds[gauche], &d = noeuds[gauche + 1];
             for (int a = 0; a < 3; ++a) {
                 n.Min[a] = std::min(g.Min[a], d.Min[a]);
                 n.Max[a] = std::max(g.Max[a], d.Max[a]);
             }
             n.Diametre = std::max(g.Diametre, d.Diametre);
-            continue;
+            places_de(i) = {places_de(gauche).first, places_de(gauche + 1).second};
+        } else {
+            if (n.Nombre() == 0) continue; // the unused node
+            Borne_Facettes b;
+            for (int32_t k = n.Debut(); k < n.Debut() + n.Nombre(); ++k) {
+                const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
+                double aire2 = 0.0;
+                b.Ajouter(p, Diametre({p[0], p[1], p[2]}, aire2));
+            }
+            b.Poser(n);
+            places_de(i) = {n.Debut(), n.Debut() + n.Nombre()};
         }
-        if (n.Nombre() == 0) continue; // the unused node
-        Borne_Facettes b;
-        for (int32_t k = n.Debut(); k < n.Debut() + n.Nombre(); ++k) {
-            const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
-            double aire2 = 0.0;
-            b.Ajouter(p, Diametre({p[0], p[1], p[2]}, aire2));
-        }
-        b.Poser(n);
+        const auto [premiere, fin_places] = places_de(i);
+        if (fin_places - premiere <= Facettes_Plaque_Maxi)
+            Poser_Plaque(n, places, premiere, fin_places, sommets);
     }
 }
 
@@ -601,6 +645,33 @@ struct Descente_Arbres {
         }
     }
 
+    // Whether node na of a and node nb of b (its box in the frame: p.Centre, p.Demi) are
+    // apart by more than m across the slab of either (Arbre_Facettes::Noeud::Plaque): b's
+    // box against a's slab, a's box against b's slab carried into the frame.
+    bool Separes_Plaques(const Arbre_Facettes::Noeud& na, const Arbre_Facettes::Noeud& nb,
+                         const Paire_Noeuds& p, double m) const {
+        if (na.Plaque()) {
+            const double n[3] = {na.Normale[0], na.Normale[1], na.Normale[2]};
+            const double c = n[0] * p.Centre[0] + n[1] * p.Centre[1] + n[2] * p.Centre[2];
+            double r = 0.0;
+            for (int k = 0; k < 3; ++k)
+                r += (static_cast<double>(nb.Max[k]) - nb.Min[k]) / 2 *
+                     std::fabs(n[0] * M[0][k] + n[1] * M[1][k] + n[2] * M[2][k]);
+            if (c - r > na.Haut + m || c + r < na.Bas - m) return true;
+        }
+        if (nb.Plaque()) {
+            // b's normal in the frame; b's coordinates of a frame point x: M^T (x - u).
+            double n[3], c = 0.0, r = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                n[i] = M[i][0] * nb.Normale[0] + M[i][1] * nb.Normale[1] + M[i][2] * nb.Normale[2];
+                c += n[i] * ((static_cast<double>(na.Min[i]) + na.Max[i]) / 2 - u[i]);
+                r += std::fabs(n[i]) * (static_cast<double>(na.Max[i]) - na.Min[i]) / 2;
+            }
+            if (c - r > nb.Haut + m || c + r < nb.Bas - m) return true;
+        }
+        return false;
+    }
+
     // The margin of two facets below nodes of longest edges da and db, in machine coordinates.
     double Marge_Facettes(double da, double db) const {
         return Tolerance_Parallele * (da * Pa.Echelle + db * Pb.Echelle) + marge;
@@ -645,8 +716,26 @@ struct Descente_Arbres {
                        : paires.Rang_Min(ia.first, ia.second, ib.first, ib.second);
     }
 
+    // Whether the facets below the two nodes of pair p (b's box in the frame) may come
+    // within the margin their longest edges allow: their boxes, then their slabs.
+    bool Proches_Noeuds(const Paire_Noeuds& p, const Arbre_Facettes::Noeud& na,
+                        const Arbre_Facettes::Noeud& nb) {
+        const double m = Marge_Facettes(na.Diametre, nb.Diametre) * (1.0 + 1e-8) + marge_cadre;
+        if (monde) {
+            const double* w = a.Boite_Monde(p.A, Pa, ea);
+            return std::fabs(w[0] - p.Centre[0]) <= w[3] + p.Demi[0] + m &&
+                   std::fabs(w[1] - p.Centre[1]) <= w[4] + p.Demi[1] + m &&
+                   std::fabs(w[2] - p.Centre[2]) <= w[5] + p.Demi[2] + m;
+        }
+        for (int k = 0; k < 3; ++k)
+            if (p.Centre[k] - p.Demi[k] - m > na.Max[k] || p.Centre[k] + p.Demi[k] + m < na.Min[k])
+                return false;
+        return !Separes_Plaques(na, nb, p, m);
+    }
+
     // With Classe, pairs of nodes are taken only while their pair of groups may still rank
-    // below the receiver's Borne, the lower ranked child pair first.
+    // below the receiver's Borne, the lower ranked child pair first. A pair is tested
+    // before it is stacked.
     template <bool Classe> bool Reguliers(Pile_Arbres& pile, Paires_Touchees& paires) {
         if (a.noeuds_.empty() || b.noeuds_.empty()) return false;
         pile.clear();
@@ -656,7 +745,9 @@ struct Descente_Arbres {
             racine.Groupe_A = Groupe(a, -1, 0);
             racine.Groupe_B = Groupe(b, -1, 0);
             racine.Rang = Rang(paires, 0, racine.Groupe_A, 0, racine.Groupe_B);
+            if (racine.Rang >= paires.Borne) return false;
         }
+        if (!Proches_Noeuds(racine, a.noeuds_[0], b.noeuds_[0])) return false;
         pile.push_back(racine);
         while (!pile.empty()) {
             const Paire_Noeuds p = pile.back();
@@ -664,31 +755,23 @@ struct Descente_Arbres {
             if (Classe && p.Rang >= paires.Borne) continue;
             const Arbre_Facettes::Noeud& na = a.noeuds_[static_cast<std::size_t>(p.A)];
             const Arbre_Facettes::Noeud& nb = b.noeuds_[static_cast<std::size_t>(p.B)];
-            const double m = Marge_Facettes(na.Diametre, nb.Diametre) * (1.0 + 1e-8) + marge_cadre;
-            double taille_a;
-            if (monde) {
-                const double* w = a.Boite_Monde(p.A, Pa, ea);
-                if (!(std::fabs(w[0] - p.Centre[0]) <= w[3] + p.Demi[0] + m &&
-                      std::fabs(w[1] - p.Centre[1]) <= w[4] + p.Demi[1] + m &&
-                      std::fabs(w[2] - p.Centre[2]) <= w[5] + p.Demi[2] + m))
-                    continue;
-                taille_a = w[3] + w[4] + w[5];
-            } else {
-                bool loin = false;
-                for (int k = 0; k < 3 && !loin; ++k)
-                    loin = p.Centre[k] - p.Demi[k] - m > na.Max[k] || p.Centre[k] + p.Demi[k] + m < na.Min[k];
-                if (loin) continue;
-                taille_a = (static_cast<double>(na.Max[0]) - na.Min[0] + na.Max[1] - na.Min[1] + na.Max[2] -
-                            na.Min[2]) /
-                           2;
-            }
             if (na.Lien < 0 && nb.Lien < 0) {
                 if (Feuilles(na, nb, p.Rang, paires)) return true;
                 continue;
             }
+            double taille_a;
+            if (monde) {
+                const double* w = a.Boite_Monde(p.A, Pa, ea);
+                taille_a = w[3] + w[4] + w[5];
+            } else {
+                taille_a = (static_cast<double>(na.Max[0]) - na.Min[0] + na.Max[1] - na.Min[1] + na.Max[2] -
+                            na.Min[2]) /
+                           2;
+            }
             const bool ouvrir_a =
                 nb.Lien < 0 || (na.Lien >= 0 && taille_a >= p.Demi[0] + p.Demi[1] + p.Demi[2]);
             Paire_Noeuds q[2] = {p, p};
+            bool garder[2];
             for (int c = 0; c < 2; ++c) {
                 if (ouvrir_a) {
                     q[c].A = na.Lien + c;
@@ -702,12 +785,17 @@ struct Descente_Arbres {
                         q[c].Rang = Rang(paires, q[c].A, ga, q[c].B, gb);
                     q[c].Groupe_A = ga;
                     q[c].Groupe_B = gb;
+                    garder[c] = q[c].Rang < paires.Borne;
+                } else {
+                    garder[c] = true;
                 }
+                garder[c] = garder[c] && Proches_Noeuds(q[c], a.noeuds_[static_cast<std::size_t>(q[c].A)],
+                                                        b.noeuds_[static_cast<std::size_t>(q[c].B)]);
             }
             // The second pushed is taken first.
             const int premier = Classe && q[1].Rang < q[0].Rang ? 1 : 0;
-            for (const Paire_Noeuds& x : {q[1 - premier], q[premier]})
-                if (!Classe || x.Rang < paires.Borne) pile.push_back(x);
+            if (garder[1 - premier]) pile.push_back(q[1 - premier]);
+            if (garder[premier]) pile.push_back(q[premier]);
         }
         return false;
     }

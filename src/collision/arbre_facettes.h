@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -117,8 +118,8 @@ class Arbre_Facettes {
     // Forgets the world forms computed under every check number (when the numbers wrap).
     void Oublier();
 
-    // 32 bytes: a node and its sibling share a cache line.
-    struct Noeud {
+    // One cache line per node.
+    struct alignas(64) Noeud {
         float Min[3], Max[3]; // box of the facets below, element coordinates
         float Diametre;       // longest edge of the facets below
         // A parent: its first child (the second follows it). A leaf: -1 - (8 Debut + Nombre).
@@ -128,6 +129,13 @@ class Arbre_Facettes {
         int32_t Debut() const { return Lien >= 0 ? 0 : (-1 - Lien) >> 3; }
         int32_t Nombre() const { return Lien >= 0 ? 0 : (-1 - Lien) & 7; }
         void Feuille(int32_t debut, int32_t nombre) { Lien = -1 - (8 * debut + nombre); }
+        // A slab holding the facets below (element coordinates): the points x with
+        // Bas <= Normale . x <= Haut, Normale a unit vector (in single precision, the dot
+        // product in double) near the facets' mean normal. Nodes of many facets, whose
+        // facets are seldom near a plane, have none: Normale 0, Bas -inf, Haut +inf.
+        float Normale[3] = {0.0f, 0.0f, 0.0f};
+        float Bas = -std::numeric_limits<float>::infinity(), Haut = std::numeric_limits<float>::infinity();
+        bool Plaque() const { return Haut != std::numeric_limits<float>::infinity(); }
     };
     // Places of the trees' facets must fit a leaf's link.
     static constexpr std::size_t Places_Maxi = std::size_t{1} << 28;

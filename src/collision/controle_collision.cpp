@@ -155,10 +155,14 @@ class Rang_Feuilles final : public Paires_Touchees {
     }
     int32_t Rang(int32_t gp, int32_t ge) const override { return rangs_[Case(gp, ge)]; }
     int32_t Rang_Min(int32_t p0, int32_t p1, int32_t e0, int32_t e1) const override {
-        for (int32_t k = 0; k < Borne; ++k) {
-            const auto [gp, ge] = groupes_[static_cast<std::size_t>(k)];
-            if (gp >= p0 && gp < p1 && ge >= e0 && ge < e1) return k;
-        }
+        // gp in [p0, p1) and ge in [e0, e1), as unsigned differences (a pair without groups
+        // holds -1, which no interval holds).
+        const auto lp = static_cast<uint32_t>(p1 - p0), le = static_cast<uint32_t>(e1 - e0);
+        const std::pair<int32_t, int32_t>* g = groupes_.data();
+        for (int32_t k = 0; k < Borne; ++k)
+            if ((static_cast<uint32_t>(g[k].first - p0) < lp) &
+                (static_cast<uint32_t>(g[k].second - e0) < le))
+                return k;
         return Aucun;
     }
 

@@ -85,7 +85,8 @@ struct Marche_Litterale {
         w.Demi_Longueurs = v.Demi_Longueurs;
         return w;
     }
-    static std::vector<Facette> Monde(const Maillage& m, const Boite& b, const Matrice3& R, const Vecteur& t) {
+    static std::vector<Facette> Monde(const Maillage& m, const Boite& b, const Matrice3& R,
+                                      const Vecteur& t) {
         std::vector<Facette> f;
         for (int k = 0; k < b.NbFacettes; ++k) {
             const uint32_t numero = b.Facettes[static_cast<std::size_t>(k)];
@@ -145,8 +146,19 @@ bool Controle_Litteral(Simulateur& s) {
     const Boite_Orientee WP = Marche_Litterale::Monde(s.Piece.Boites[0].Volume, RP, tP);
     s.Piece.Boite_Englobante = WP;
     if (!Intersection_Boite_Boite(WP, WE)) return false;
-    Marche_Litterale w{s.Piece.Boites, e.Boites, s.Piece.Maillage, e.Maillage, {}, {}, tP, tE, {}, {},
-                       false, s.Facettes_Piece_Monde, s.Facettes_Element_Monde};
+    Marche_Litterale w{s.Piece.Boites,
+                       e.Boites,
+                       s.Piece.Maillage,
+                       e.Maillage,
+                       {},
+                       {},
+                       tP,
+                       tE,
+                       {},
+                       {},
+                       false,
+                       s.Facettes_Piece_Monde,
+                       s.Facettes_Element_Monde};
     std::copy(&RP[0][0], &RP[0][0] + 9, &w.RP[0][0]);
     std::copy(&RE[0][0], &RE[0][0] + 9, &w.RE[0][0]);
     const bool r = w.Boites(1, 1);
@@ -347,9 +359,10 @@ TEST(ControleCollision, PartitionsFaitesALaMain) {
         bool tete_plate;      // the head's partition: a root and eight leaves; the piece's
                               // first-level boxes hold facets too (72 boxes with facets)
     };
-    for (const Cas& c : std::vector<Cas>{{"facettes d'ailleurs, désordre, doublons, numéros hors maillage", true, false},
-                                         {"profondeurs différentes, plus de 64 boîtes avec facettes", false, true},
-                                         {"les deux", true, true}}) {
+    for (const Cas& c :
+         std::vector<Cas>{{"facettes d'ailleurs, désordre, doublons, numéros hors maillage", true, false},
+                          {"profondeurs différentes, plus de 64 boîtes avec facettes", false, true},
+                          {"les deux", true, true}}) {
         SCOPED_TRACE(c.nom);
         std::mt19937 g(35);
         const Maillage tete = Boule(g, 25, 8, 12, 6);
@@ -372,7 +385,8 @@ TEST(ControleCollision, PartitionsFaitesALaMain) {
                     for (Element_Machine* x : {&piece, &e}) {
                         std::vector<uint32_t> tout;
                         for (std::size_t f = 8 * k + 1; f <= 8 * k + 8; ++f)
-                            tout.insert(tout.end(), x->Boites[f].Facettes.begin(), x->Boites[f].Facettes.end());
+                            tout.insert(tout.end(), x->Boites[f].Facettes.begin(),
+                                        x->Boites[f].Facettes.end());
                         std::sort(tout.begin(), tout.end());
                         tout.erase(std::unique(tout.begin(), tout.end()), tout.end());
                         Ajouter_Facettes(x->Boites[k], tout);
@@ -391,6 +405,61 @@ TEST(ControleCollision, PartitionsFaitesALaMain) {
         }
         EXPECT_GT(oui, 5);
         EXPECT_LT(oui, 75);
+    }
+}
+
+// A mesh of the given facets.
+Maillage Maillage_De(const std::vector<Facette>& facettes) {
+    Maillage m;
+    for (const Facette& f : facettes) {
+        m.Normales.push_back(Normale_Triangle(f.Sommet1, f.Sommet2, f.Sommet3));
+        m.Sommets.insert(m.Sommets.end(), {f.Sommet1, f.Sommet2, f.Sommet3});
+    }
+    m.NbFacettes = static_cast<int32_t>(m.Normales.size());
+    m.NbSommets = static_cast<int32_t>(m.Sommets.size());
+    m.Version = Nouvelle_Version_Maillage();
+    return m;
+}
+
+TEST(ControleCollision, FacettesPresqueParallelesAUnEcart) {
+    // Planes within 1/1000 of parallel are taken as one by the triangle test once the
+    // second facet crosses the first one's plane: a flat facet of the piece and a facet of
+    // the head tilted by 1/2000 that crosses the piece's plane beside it touch for the test
+    // across a gap. The check finds that pair as the all-pairs walk does, whichever tree it
+    // takes as the frame (far facets in the planes make the piece's or the head's larger).
+    const double pente = 5e-4;
+    const auto incline = [&](double x, double y) { return Vecteur{x, y, pente * (x - 2)}; };
+    const Facette a{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Facette b{incline(0.5, -1), incline(3, -1), incline(0.5, 2)};
+    ASSERT_TRUE(Intersection_Triangle_Triangle(a, b));
+    for (const Vecteur& v : {a.Sommet1, a.Sommet2, a.Sommet3})
+        ASSERT_GT(v.Z - pente * (v.X - 2), pente / 2); // a lies above b's plane
+    const auto loin = [](auto plan, int n) {
+        std::vector<Facette> f;
+        for (int k = 0; k < n; ++k)
+            f.push_back({plan(1000 + 2.0 * k, 0), plan(1001 + 2.0 * k, 0), plan(1000 + 2.0 * k, 1)});
+        return f;
+    };
+    const auto plat = [](double x, double y) { return Vecteur{x, y, 0}; };
+    struct Cas {
+        const char* nom;
+        int loin_piece, loin_tete;
+    };
+    for (const Cas& c : std::vector<Cas>{{"piece plus grande", 400, 0}, {"tete plus grande", 0, 400}}) {
+        SCOPED_TRACE(c.nom);
+        std::vector<Facette> piece{a}, tete{b};
+        for (const Facette& f : loin(plat, c.loin_piece))
+            piece.push_back(f);
+        for (const Facette& f : loin(incline, c.loin_tete))
+            tete.push_back(f);
+        Jumeaux j(Maillage_De(tete), Maillage_De(piece));
+        for (Simulateur* s : {&j.rapide, &j.litteral}) {
+            auto& e = s->Machine_Courante.Elements;
+            e[1].Vecteur_Axe = e[2].Vecteur_Axe = s->Piece.Vecteur_Axe = {0, 0, 1};
+        }
+        const Etat_Visible v = j.Comparer();
+        EXPECT_TRUE(v.reponse);
+        EXPECT_TRUE(Toutes_Paires(j.rapide));
     }
 }
 
