@@ -41,6 +41,7 @@ class Arbre_Facettes {
     friend bool Collision_Arbres(Arbre_Facettes&, const Placement_Rigide&, Arbre_Facettes&,
                                  const Placement_Rigide&, uint32_t, double,
                                  std::vector<std::pair<int32_t, int32_t>>&, bool, bool);
+    friend struct Acces_Distance; // the clearance query (calcul_jeu.cpp)
     struct Noeud {
         double Min[3], Max[3];
         double Diametre; // longest edge of the facets below

@@ -1,6 +1,7 @@
 // Text helpers, the numeric reading rule and the plain decimal formatter.
 #include "geometry/texte.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -269,6 +270,18 @@ std::string Texte_Milliers(double v) {
 std::string Texte_Decimal_Simple(float v) {
     if (!std::isfinite(v)) return "0";
     return Texte_Decimal_De(v);
+}
+
+std::string Texte_Decimales(double v, int decimales) {
+    if (!std::isfinite(v)) v = 0.0;
+    std::array<char, 400> tampon{};
+    const auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v,
+                                         std::chars_format::fixed, std::clamp(decimales, 0, 17));
+    if (ec != std::errc()) return "0";
+    std::string texte(tampon.data(), fin);
+    // No "-0.000": a value that rounds to zero has no sign.
+    if (texte.front() == '-' && texte.find_first_not_of("-0.") == std::string::npos) texte.erase(0, 1);
+    return texte;
 }
 
 } // namespace halvex

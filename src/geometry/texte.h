@@ -56,5 +56,8 @@ std::string Texte_Decimal(double v);
 std::string Texte_Milliers(double v);
 // The same for a single-precision value (shortest text that reads back the same float).
 std::string Texte_Decimal_Simple(float v);
+// `v` with exactly `decimales` digits after the point ("1.250", "12.000"), "." as the
+// point whatever the locale; "0" followed by the decimals for a value that is not finite.
+std::string Texte_Decimales(double v, int decimales);
 
 } // namespace halvex

@@ -35,6 +35,7 @@
 #include "simulation/projet.h"
 #include "ui/a_propos.h"
 #include "ui/choix_machine.h"
+#include "ui/dock_rapport.h"
 #include "ui/graphique_axes.h"
 #include "ui/images.h"
 #include "ui/interface_qt.h"
@@ -156,6 +157,7 @@ HALVEX_FRM::HALVEX_FRM(const std::string& Dossier_Programme, QWidget* parent)
     connect(Choix_Machine, &PreVisu::Modifie, this, &HALVEX_FRM::Rafraichir);
 
     Brancher();
+    Rapport = new Dock_Rapport(*this);
     client_->installEventFilter(this);
     qApp->installEventFilter(this);
 
@@ -171,6 +173,7 @@ HALVEX_FRM::~HALVEX_FRM() {
     qApp->removeEventFilter(this);
     s_->Log.Sur_Changement = nullptr;
     // The widgets that show the simulator go before it does.
+    delete Rapport;
     delete Choix_Machine;
     delete A_Propos;
     delete client_;

@@ -33,6 +33,7 @@ class QTreeWidgetItem;
 
 namespace halvex {
 
+class Dock_Rapport;
 class Graphique_Axes;
 class Interface_Qt;
 class PreVisu;
@@ -88,6 +89,8 @@ class HALVEX_FRM : public QMainWindow {
     Graphique_Axes* picGraph = nullptr;
     PreVisu* Choix_Machine = nullptr;
     frmAbout* A_Propos = nullptr;
+    // The report of the last run (dock "Rapport", its menu items, the status bar line).
+    Dock_Rapport* Rapport = nullptr;
 
     std::array<QRadioButton*, 3> OPT{};
     QCheckBox* CheckBox = nullptr;

@@ -1,0 +1,202 @@
+// The clearance query: a branch-and-bound descent of two facet trees, nearer node pairs
+// first, pruned by the gap between the nodes' world boxes; exact triangle distances at
+// the leaves; the slivers, which stay out of the trees, each down the other tree.
+#include "collision/calcul_jeu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/distance.h"
+
+namespace halvex {
+
+namespace {
+
+// Square of the gap between two boxes given as centre (c[0..2]) and half extents (c[3..5]).
+inline double Ecart2(const double* a, const double* b) {
+    double s = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double g = std::fabs(a[i] - b[i]) - a[3 + i] - b[3 + i];
+        if (g > 0.0) s += g * g;
+    }
+    return s;
+}
+
+// The box of a facet, as centre and half extents.
+void Boite_Facette(const Facette& f, double* b) {
+    const Vecteur* p[3] = {&f.Sommet1, &f.Sommet2, &f.Sommet3};
+    double mn[3] = {p[0]->X, p[0]->Y, p[0]->Z}, mx[3] = {p[0]->X, p[0]->Y, p[0]->Z};
+    for (int k = 1; k < 3; ++k) {
+        const double v[3] = {p[k]->X, p[k]->Y, p[k]->Z};
+        for (int i = 0; i < 3; ++i) {
+            mn[i] = std::min(mn[i], v[i]);
+            mx[i] = std::max(mx[i], v[i]);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        b[i] = 0.5 * (mn[i] + mx[i]);
+        b[3 + i] = 0.5 * (mx[i] - mn[i]);
+    }
+}
+
+} // namespace
+
+// Reaches into the trees (nodes, facets in tree order, world forms) for the query.
+struct Acces_Distance {
+    struct Etat {
+        Arbre_Facettes& A;
+        const Placement_Rigide& Pa;
+        uint32_t Ea;
+        Arbre_Facettes& B;
+        const Placement_Rigide& Pb;
+        uint32_t Eb;
+        std::vector<Paire_Distance>& Pile;
+        double Meilleur2;
+        bool Trouve = false;
+        Vecteur Point_A, Point_B;
+    };
+
+    // Facet i of A against facet j of B.
+    static void Facettes(Etat& e, std::size_t i, std::size_t j) {
+        const Facette& fa = e.A.Monde(i, e.Pa, e.Ea);
+        const Facette& fb = e.B.Monde(j, e.Pb, e.Eb);
+        double ba[6], bb[6];
+        Boite_Facette(fa, ba);
+        Boite_Facette(fb, bb);
+        if (Ecart2(ba, bb) >= e.Meilleur2) return;
+        Vecteur x, y;
+        const double d = Distance_Triangle_Triangle(fa, fb, &x, &y);
+        if (d * d < e.Meilleur2) {
+            e.Meilleur2 = d * d;
+            e.Trouve = true;
+            e.Point_A = x;
+            e.Point_B = y;
+        }
+    }
+
+    // Both trees, the nearer pair of children first.
+    static void Arbres(Etat& e) {
+        if (e.A.noeuds_.empty() || e.B.noeuds_.empty()) return;
+        auto& pile = e.Pile;
+        pile.clear();
+        const double b0 = Ecart2(e.A.Boite_Monde(0, e.Pa, e.Ea), e.B.Boite_Monde(0, e.Pb, e.Eb));
+        if (b0 < e.Meilleur2) pile.push_back({0, 0, b0});
+        while (!pile.empty()) {
+            const Paire_Distance p = pile.back();
+            pile.pop_back();
+            if (p.Borne2 >= e.Meilleur2) continue;
+            const auto& na = e.A.noeuds_[static_cast<std::size_t>(p.A)];
+            const auto& nb = e.B.noeuds_[static_cast<std::size_t>(p.B)];
+            if (na.Gauche < 0 && nb.Gauche < 0) {
+                for (int32_t i = na.Debut; i < na.Debut + na.Nombre; ++i)
+                    for (int32_t j = nb.Debut; j < nb.Debut + nb.Nombre; ++j)
+                        Facettes(e, static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+                continue;
+            }
+            const double* ba = e.A.Boite_Monde(p.A, e.Pa, e.Ea);
+            const double* bb = e.B.Boite_Monde(p.B, e.Pb, e.Eb);
+            const bool ouvrir_a =
+                nb.Gauche < 0 || (na.Gauche >= 0 && ba[3] + ba[4] + ba[5] >= bb[3] + bb[4] + bb[5]);
+            Paire_Distance c0 = p, c1 = p;
+            if (ouvrir_a) {
+                c0.A = na.Gauche;
+                c1.A = na.Gauche + 1;
+                c0.Borne2 = Ecart2(e.A.Boite_Monde(c0.A, e.Pa, e.Ea), bb);
+                c1.Borne2 = Ecart2(e.A.Boite_Monde(c1.A, e.Pa, e.Ea), bb);
+            } else {
+                c0.B = nb.Gauche;
+                c1.B = nb.Gauche + 1;
+                c0.Borne2 = Ecart2(ba, e.B.Boite_Monde(c0.B, e.Pb, e.Eb));
+                c1.Borne2 = Ecart2(ba, e.B.Boite_Monde(c1.B, e.Pb, e.Eb));
+            }
+            // The farther pushed first, so that the nearer is opened first.
+            if (c0.Borne2 < c1.Borne2) std::swap(c0, c1);
+            if (c0.Borne2 < e.Meilleur2) pile.push_back(c0);
+            if (c1.Borne2 < e.Meilleur2) pile.push_back(c1);
+        }
+    }
+
+    // Facet k of A (de_a) or of B, a sliver, down the other tree and against its slivers.
+    static void Mince(Etat& e, bool de_a, std::size_t k) {
+        Arbre_Facettes& autre = de_a ? e.B : e.A;
+        const Placement_Rigide& P = de_a ? e.Pb : e.Pa;
+        const uint32_t ep = de_a ? e.Eb : e.Ea;
+        double bf[6];
+        Boite_Facette(de_a ? e.A.Monde(k, e.Pa, e.Ea) : e.B.Monde(k, e.Pb, e.Eb), bf);
+        auto paire = [&](std::size_t j) { de_a ? Facettes(e, k, j) : Facettes(e, j, k); };
+        if (!autre.noeuds_.empty()) {
+            auto& pile = e.Pile;
+            pile.clear();
+            pile.push_back({0, 0, Ecart2(bf, autre.Boite_Monde(0, P, ep))});
+            while (!pile.empty()) {
+                const Paire_Distance p = pile.back();
+                pile.pop_back();
+                if (p.Borne2 >= e.Meilleur2) continue;
+                const auto& n = autre.noeuds_[static_cast<std::size_t>(p.A)];
+                if (n.Gauche < 0) {
+                    for (int32_t j = n.Debut; j < n.Debut + n.Nombre; ++j)
+                        paire(static_cast<std::size_t>(j));
+                    continue;
+                }
+                Paire_Distance c0{n.Gauche, 0, Ecart2(bf, autre.Boite_Monde(n.Gauche, P, ep))};
+                Paire_Distance c1{n.Gauche + 1, 0, Ecart2(bf, autre.Boite_Monde(n.Gauche + 1, P, ep))};
+                if (c0.Borne2 < c1.Borne2) std::swap(c0, c1);
+                if (c0.Borne2 < e.Meilleur2) pile.push_back(c0);
+                if (c1.Borne2 < e.Meilleur2) pile.push_back(c1);
+            }
+        }
+        // The other's slivers: A's slivers meet B's here; B's slivers meet only A's tree.
+        if (de_a)
+            for (std::size_t j = autre.reguliers_; j < autre.facettes_.size(); ++j)
+                paire(j);
+    }
+
+    static double Distance(Etat& e) {
+        Arbres(e);
+        for (std::size_t k = e.A.reguliers_; k < e.A.facettes_.size(); ++k)
+            Mince(e, true, k);
+        for (std::size_t k = e.B.reguliers_; k < e.B.facettes_.size(); ++k)
+            Mince(e, false, k);
+        return std::sqrt(e.Meilleur2);
+    }
+};
+
+double Distance_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoque_a, Arbre_Facettes& b,
+                       const Placement_Rigide& Pb, uint32_t epoque_b, double borne,
+                       std::vector<Paire_Distance>& pile, Vecteur* pa, Vecteur* pb) {
+    if (!(borne > 0.0)) return borne;
+    Acces_Distance::Etat e{a, Pa, epoque_a, b, Pb, epoque_b, pile, borne * borne, false, {}, {}};
+    const double d = Acces_Distance::Distance(e);
+    if (!e.Trouve) return borne;
+    if (pa) *pa = e.Point_A;
+    if (pb) *pb = e.Point_B;
+    return d;
+}
+
+Resultat_Jeu Calculer_Jeu(const Solide_Jeu* corps, std::size_t nombre, const Solide_Jeu& piece,
+                          Cache_Jeu& cache) {
+    Resultat_Jeu r;
+    for (std::size_t c = 0; c < nombre; ++c) {
+        const Solide_Jeu& s = corps[c];
+        for (std::size_t i = 0; i < s.Nombre; ++i) {
+            Arbre_Facettes* ta = s.Arbres[i];
+            if (!ta || ta->Nombre_Facettes() == 0) continue;
+            for (std::size_t j = 0; j < piece.Nombre; ++j) {
+                Arbre_Facettes* tp = piece.Arbres[j];
+                if (!tp || tp->Nombre_Facettes() == 0) continue;
+                Vecteur x, y;
+                const double d = Distance_Arbres(*ta, s.Placement, s.Epoque, *tp, piece.Placement,
+                                                 piece.Epoque, r.Jeu, cache.Pile, &x, &y);
+                if (d < r.Jeu) {
+                    r.Jeu = d;
+                    r.Corps = static_cast<int>(c);
+                    r.Point_Corps = x;
+                    r.Point_Piece = y;
+                }
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace halvex
