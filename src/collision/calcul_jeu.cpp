@@ -22,23 +22,6 @@ inline double Ecart2(const double* a, const double* b) {
     return s;
 }
 
-// The box of a facet, as centre and half extents.
-void Boite_Facette(const Facette& f, double* b) {
-    const Vecteur* p[3] = {&f.Sommet1, &f.Sommet2, &f.Sommet3};
-    double mn[3] = {p[0]->X, p[0]->Y, p[0]->Z}, mx[3] = {p[0]->X, p[0]->Y, p[0]->Z};
-    for (int k = 1; k < 3; ++k) {
-        const double v[3] = {p[k]->X, p[k]->Y, p[k]->Z};
-        for (int i = 0; i < 3; ++i) {
-            mn[i] = std::min(mn[i], v[i]);
-            mx[i] = std::max(mx[i], v[i]);
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        b[i] = 0.5 * (mn[i] + mx[i]);
-        b[3 + i] = 0.5 * (mx[i] - mn[i]);
-    }
-}
-
 } // namespace
 
 // Reaches into the trees (nodes, facets in tree order, world forms) for the query.
@@ -51,26 +34,36 @@ struct Acces_Distance {
         const Placement_Rigide& Pb;
         uint32_t Eb;
         std::vector<Paire_Distance>& Pile;
+        std::vector<Triangle_Distance>& Triangles;
         double Meilleur2;
         bool Trouve = false;
         Vecteur Point_A, Point_B;
     };
 
-    // Facet i of A against facet j of B.
-    static void Facettes(Etat& e, std::size_t i, std::size_t j) {
-        const Facette& fa = e.A.Monde(i, e.Pa, e.Ea);
-        const Facette& fb = e.B.Monde(j, e.Pb, e.Eb);
-        double ba[6], bb[6];
-        Boite_Facette(fa, ba);
-        Boite_Facette(fb, bb);
-        if (Ecart2(ba, bb) >= e.Meilleur2) return;
+    // Prepared triangle `a` of A against prepared triangle `b` of B.
+    static void Facettes(Etat& e, const Triangle_Distance& a, const Triangle_Distance& b) {
         Vecteur x, y;
-        const double d = Distance_Triangle_Triangle(fa, fb, &x, &y);
-        if (d * d < e.Meilleur2) {
-            e.Meilleur2 = d * d;
+        const double d2 = Distance2_Triangles(a, b, e.Meilleur2, x, y);
+        if (d2 < e.Meilleur2) {
+            e.Meilleur2 = d2;
             e.Trouve = true;
             e.Point_A = x;
             e.Point_B = y;
+        }
+    }
+
+    // Facets i0..i0+ni of A against facets j0..j0+nj of B, each prepared once.
+    static void Feuilles(Etat& e, int32_t i0, int32_t ni, int32_t j0, int32_t nj) {
+        auto& tb = e.Triangles;
+        tb.resize(static_cast<std::size_t>(nj));
+        for (int32_t j = 0; j < nj; ++j)
+            tb[static_cast<std::size_t>(j)] =
+                Preparer_Triangle(e.B.Monde(static_cast<std::size_t>(j0 + j), e.Pb, e.Eb));
+        for (int32_t i = 0; i < ni; ++i) {
+            const Triangle_Distance ta =
+                Preparer_Triangle(e.A.Monde(static_cast<std::size_t>(i0 + i), e.Pa, e.Ea));
+            for (const Triangle_Distance& b : tb)
+                Facettes(e, ta, b);
         }
     }
 
@@ -88,9 +81,7 @@ struct Acces_Distance {
             const auto& na = e.A.noeuds_[static_cast<std::size_t>(p.A)];
             const auto& nb = e.B.noeuds_[static_cast<std::size_t>(p.B)];
             if (na.Gauche < 0 && nb.Gauche < 0) {
-                for (int32_t i = na.Debut; i < na.Debut + na.Nombre; ++i)
-                    for (int32_t j = nb.Debut; j < nb.Debut + nb.Nombre; ++j)
-                        Facettes(e, static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+                Feuilles(e, na.Debut, na.Nombre, nb.Debut, nb.Nombre);
                 continue;
             }
             const double* ba = e.A.Boite_Monde(p.A, e.Pa, e.Ea);
@@ -121,9 +112,17 @@ struct Acces_Distance {
         Arbre_Facettes& autre = de_a ? e.B : e.A;
         const Placement_Rigide& P = de_a ? e.Pb : e.Pa;
         const uint32_t ep = de_a ? e.Eb : e.Ea;
+        const Triangle_Distance t =
+            Preparer_Triangle(de_a ? e.A.Monde(k, e.Pa, e.Ea) : e.B.Monde(k, e.Pb, e.Eb));
         double bf[6];
-        Boite_Facette(de_a ? e.A.Monde(k, e.Pa, e.Ea) : e.B.Monde(k, e.Pb, e.Eb), bf);
-        auto paire = [&](std::size_t j) { de_a ? Facettes(e, k, j) : Facettes(e, j, k); };
+        for (int i = 0; i < 3; ++i) {
+            bf[i] = 0.5 * (t.Min[i] + t.Max[i]);
+            bf[3 + i] = 0.5 * (t.Max[i] - t.Min[i]);
+        }
+        auto paire = [&](std::size_t j) {
+            const Triangle_Distance u = Preparer_Triangle(autre.Monde(j, P, ep));
+            de_a ? Facettes(e, t, u) : Facettes(e, u, t);
+        };
         if (!autre.noeuds_.empty()) {
             auto& pile = e.Pile;
             pile.clear();
@@ -165,7 +164,8 @@ double Distance_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t e
                        const Placement_Rigide& Pb, uint32_t epoque_b, double borne,
                        std::vector<Paire_Distance>& pile, Vecteur* pa, Vecteur* pb) {
     if (!(borne > 0.0)) return borne;
-    Acces_Distance::Etat e{a, Pa, epoque_a, b, Pb, epoque_b, pile, borne * borne, false, {}, {}};
+    thread_local std::vector<Triangle_Distance> triangles;
+    Acces_Distance::Etat e{a, Pa, epoque_a, b, Pb, epoque_b, pile, triangles, borne * borne, false, {}, {}};
     const double d = Acces_Distance::Distance(e);
     if (!e.Trouve) return borne;
     if (pa) *pa = e.Point_A;

@@ -21,33 +21,9 @@ double Norme2(const Vecteur& v) {
     return Produit_Scalaire(v, v);
 }
 
-// A triangle's plane: its vertices, its normal n (not normalised) and n.n; Plan false for
-// a triangle too thin to have one (its edges stand for it).
-struct Face {
-    Vecteur S[3];
-    Vecteur N;
-    double NN = 0.0;
-    bool Plan = false;
-};
-
-Face Preparer(const Facette& f) {
-    Face t;
-    t.S[0] = f.Sommet1;
-    t.S[1] = f.Sommet2;
-    t.S[2] = f.Sommet3;
-    const Vecteur e0 = Soustraire(t.S[1], t.S[0]), e1 = Soustraire(t.S[2], t.S[0]),
-                  e2 = Soustraire(t.S[2], t.S[1]);
-    t.N = Produit_Vectoriel(e0, e1);
-    t.NN = Norme2(t.N);
-    const double l2 = std::max({Norme2(e0), Norme2(e1), Norme2(e2)});
-    // height / longest edge = |n| / l2 above 1e-10
-    t.Plan = std::isfinite(t.NN) && t.NN > 1e-20 * l2 * l2;
-    return t;
-}
-
 // Whether point x, in the plane of the triangle or off it along its normal, lies over the
 // triangle (edges included).
-bool Au_Dessus(const Face& t, const Vecteur& x) {
+bool Au_Dessus(const Triangle_Distance& t, const Vecteur& x) {
     for (int i = 0; i < 3; ++i) {
         const Vecteur& a = t.S[i];
         const Vecteur& b = t.S[(i + 1) % 3];
@@ -92,15 +68,63 @@ double Distance2_Segment_Segment(const Vecteur& p1, const Vecteur& q1, const Vec
     return Norme2(Soustraire(c1, c2));
 }
 
-double Distance_Triangle_Triangle(const Facette& fa, const Facette& fb, Vecteur* pa, Vecteur* pb) {
-    const Face A = Preparer(fa), B = Preparer(fb);
-    double meilleur = std::numeric_limits<double>::infinity();
-    Vecteur ma, mb;
+Triangle_Distance Preparer_Triangle(const Facette& f) {
+    Triangle_Distance t;
+    t.S[0] = f.Sommet1;
+    t.S[1] = f.Sommet2;
+    t.S[2] = f.Sommet3;
+    const Vecteur e0 = Soustraire(t.S[1], t.S[0]), e1 = Soustraire(t.S[2], t.S[0]),
+                  e2 = Soustraire(t.S[2], t.S[1]);
+    t.N = Produit_Vectoriel(e0, e1);
+    t.NN = Norme2(t.N);
+    const double l2 = std::max({Norme2(e0), Norme2(e1), Norme2(e2)});
+    // height / longest edge = |n| / l2 above 1e-10
+    t.Plan = std::isfinite(t.NN) && t.NN > 1e-20 * l2 * l2;
+    t.Min[0] = std::min({f.Sommet1.X, f.Sommet2.X, f.Sommet3.X});
+    t.Max[0] = std::max({f.Sommet1.X, f.Sommet2.X, f.Sommet3.X});
+    t.Min[1] = std::min({f.Sommet1.Y, f.Sommet2.Y, f.Sommet3.Y});
+    t.Max[1] = std::max({f.Sommet1.Y, f.Sommet2.Y, f.Sommet3.Y});
+    t.Min[2] = std::min({f.Sommet1.Z, f.Sommet2.Z, f.Sommet3.Z});
+    t.Max[2] = std::max({f.Sommet1.Z, f.Sommet2.Z, f.Sommet3.Z});
+    return t;
+}
+
+double Distance2_Triangles(const Triangle_Distance& A, const Triangle_Distance& B, double borne2, Vecteur& pa,
+                           Vecteur& pb) {
+    // Lower bounds first: the gap between the boxes...
+    double ecart2 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double g = std::max(A.Min[i] - B.Max[i], B.Min[i] - A.Max[i]);
+        if (g > 0.0) ecart2 += g * g;
+    }
+    if (ecart2 >= borne2) return ecart2;
+    // ...and each plane with the other triangle wholly on one side of it. The sides are
+    // kept for the vertex-face and crossing tests below.
+    double cote_a[3] = {0, 0, 0},
+           cote_b[3] = {0, 0, 0}; // A's vertices against B's plane, and B's against A's
+    auto separe = [&](const Triangle_Distance& plan, const Triangle_Distance& t, double* cote) {
+        if (!plan.Plan) return 0.0;
+        for (int i = 0; i < 3; ++i)
+            cote[i] = Produit_Scalaire(Soustraire(t.S[i], plan.S[0]), plan.N);
+        const bool dessus = cote[0] > 0 && cote[1] > 0 && cote[2] > 0;
+        const bool dessous = cote[0] < 0 && cote[1] < 0 && cote[2] < 0;
+        if (!dessus && !dessous) return 0.0;
+        const double m = std::min({std::fabs(cote[0]), std::fabs(cote[1]), std::fabs(cote[2])});
+        return m * m / plan.NN;
+    };
+    const double plan_b = separe(B, A, cote_a);
+    if (plan_b >= borne2) return plan_b;
+    const double plan_a = separe(A, B, cote_b);
+    if (plan_a >= borne2) return plan_a;
+
+    double meilleur = borne2;
+    bool trouve = false;
     auto noter = [&](double d2, const Vecteur& x, const Vecteur& y) {
         if (d2 < meilleur) {
             meilleur = d2;
-            ma = x;
-            mb = y;
+            pa = x;
+            pb = y;
+            trouve = true;
         }
     };
     // Nine pairs of edges.
@@ -113,11 +137,10 @@ double Distance_Triangle_Triangle(const Facette& fa, const Facette& fb, Vecteur*
         }
     // Each vertex against the other face, when it lies over it; each edge that crosses the
     // other triangle (the two meet).
-    auto faces = [&](const Face& t, const Face& f, bool t_est_a) {
+    auto faces = [&](const Triangle_Distance& t, const Triangle_Distance& f, const double* cote,
+                     bool t_est_a) {
         if (!f.Plan) return;
-        double cote[3];
         for (int i = 0; i < 3; ++i) {
-            cote[i] = Produit_Scalaire(Soustraire(t.S[i], f.S[0]), f.N);
             if (!Au_Dessus(f, t.S[i])) continue;
             const Vecteur x = Retrancher_Multiple(t.S[i], f.N, cote[i] / f.NN);
             const double d2 = cote[i] * cote[i] / f.NN;
@@ -130,11 +153,18 @@ double Distance_Triangle_Triangle(const Facette& fa, const Facette& fb, Vecteur*
             if (Au_Dessus(f, x)) noter(0.0, x, x);
         }
     };
-    if (meilleur > 0.0) faces(A, B, true);
-    if (meilleur > 0.0) faces(B, A, false);
-    if (pa) *pa = ma;
-    if (pb) *pb = mb;
-    return std::sqrt(meilleur);
+    if (meilleur > 0.0) faces(A, B, cote_a, true);
+    if (meilleur > 0.0) faces(B, A, cote_b, false);
+    return trouve ? meilleur : borne2;
+}
+
+double Distance_Triangle_Triangle(const Facette& fa, const Facette& fb, Vecteur* pa, Vecteur* pb) {
+    Vecteur x, y;
+    const double d2 = Distance2_Triangles(Preparer_Triangle(fa), Preparer_Triangle(fb),
+                                          std::numeric_limits<double>::infinity(), x, y);
+    if (pa) *pa = x;
+    if (pb) *pb = y;
+    return std::sqrt(d2);
 }
 
 } // namespace halvex

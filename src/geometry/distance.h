@@ -18,4 +18,22 @@ double Distance2_Segment_Segment(const Vecteur& p1, const Vecteur& q1, const Vec
 double Distance_Triangle_Triangle(const Facette& a, const Facette& b, Vecteur* pa = nullptr,
                                   Vecteur* pb = nullptr);
 
+// A triangle made ready for many distances: its vertices, its normal n (not normalised),
+// n.n, and whether it has a plane (else its edges stand for it), with its box.
+struct Triangle_Distance {
+    Vecteur S[3];
+    Vecteur N;
+    double NN = 0.0;
+    bool Plan = false;
+    double Min[3], Max[3];
+};
+Triangle_Distance Preparer_Triangle(const Facette& f);
+
+// The square of the distance between two prepared triangles when it is under `borne2`
+// (the closest points then in pa, pb); otherwise some value not under `borne2`, found as
+// soon as a lower bound (their boxes' gap, either plane leaving the other triangle wholly
+// on one side) reaches it. Distance_Triangle_Triangle is this with no bound.
+double Distance2_Triangles(const Triangle_Distance& a, const Triangle_Distance& b, double borne2, Vecteur& pa,
+                           Vecteur& pb);
+
 } // namespace halvex
