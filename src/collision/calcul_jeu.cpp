@@ -1,6 +1,8 @@
-// The clearance query: a branch-and-bound descent of two facet trees, nearer node pairs
-// first, pruned by the gap between the nodes' world boxes; exact triangle distances at
-// the leaves; the slivers, which stay out of the trees, each down the other tree.
+// The clearance query: a best-first descent of two facet trees, the pair of nodes with the
+// least lower bound always opened next (the gap between the nodes' world boxes, and along
+// their slabs), so that no pair is opened whose bound reaches the answer; exact triangle
+// distances at the leaves; the slivers, which stay out of the trees, each down the other
+// tree.
 #include "collision/calcul_jeu.h"
 
 #include <algorithm>
@@ -11,6 +13,15 @@
 namespace halvex {
 
 namespace {
+
+// The gap between the slab `plaque` (direction, least and greatest extent) and the box
+// `b` (centre, half extents) along the slab's direction: no point of the one comes nearer
+// than that to a point of the other.
+inline double Ecart_Plaque(const double* plaque, const double* b) {
+    const double c = plaque[0] * b[0] + plaque[1] * b[1] + plaque[2] * b[2];
+    const double r = std::fabs(plaque[0]) * b[3] + std::fabs(plaque[1]) * b[4] + std::fabs(plaque[2]) * b[5];
+    return std::max({0.0, c - r - plaque[4], plaque[3] - c - r});
+}
 
 // Square of the gap between two boxes given as centre (c[0..2]) and half extents (c[3..5]).
 inline double Ecart2(const double* a, const double* b) {
@@ -34,7 +45,6 @@ struct Acces_Distance {
         const Placement_Rigide& Pb;
         uint32_t Eb;
         std::vector<Paire_Distance>& Pile;
-        std::vector<Triangle_Distance>& Triangles;
         double Meilleur2;
         bool Trouve = false;
         Vecteur Point_A, Point_B;
@@ -52,32 +62,43 @@ struct Acces_Distance {
         }
     }
 
-    // Facets i0..i0+ni of A against facets j0..j0+nj of B, each prepared once.
+    // Facets i0..i0+ni of A against facets j0..j0+nj of B.
     static void Feuilles(Etat& e, int32_t i0, int32_t ni, int32_t j0, int32_t nj) {
-        auto& tb = e.Triangles;
-        tb.resize(static_cast<std::size_t>(nj));
-        for (int32_t j = 0; j < nj; ++j)
-            tb[static_cast<std::size_t>(j)] =
-                Preparer_Triangle(e.B.Monde(static_cast<std::size_t>(j0 + j), e.Pb, e.Eb));
-        for (int32_t i = 0; i < ni; ++i) {
-            const Triangle_Distance ta =
-                Preparer_Triangle(e.A.Monde(static_cast<std::size_t>(i0 + i), e.Pa, e.Ea));
-            for (const Triangle_Distance& b : tb)
-                Facettes(e, ta, b);
+        for (int32_t i = i0; i < i0 + ni; ++i) {
+            const Triangle_Distance& ta = e.A.Triangle_Monde(static_cast<std::size_t>(i), e.Pa, e.Ea);
+            for (int32_t j = j0; j < j0 + nj; ++j)
+                Facettes(e, ta, e.B.Triangle_Monde(static_cast<std::size_t>(j), e.Pb, e.Eb));
         }
     }
 
-    // Both trees, the nearer pair of children first.
+    // A lower bound (squared) of the distance between the facets of node a of A and node b
+    // of B: the gap between their world boxes and, for rigid placements, along either
+    // node's slab.
+    static double Borne2(Etat& e, int32_t a, int32_t b, bool plaques) {
+        const double* ba = e.A.Boite_Monde(a, e.Pa, e.Ea);
+        const double* bb = e.B.Boite_Monde(b, e.Pb, e.Eb);
+        const double boites = Ecart2(ba, bb);
+        if (!plaques || boites >= e.Meilleur2) return boites;
+        const double g = std::max(Ecart_Plaque(e.A.Plaque_Monde(a, e.Pa, e.Ea), bb),
+                                  Ecart_Plaque(e.B.Plaque_Monde(b, e.Pb, e.Eb), ba));
+        return std::max(boites, g * g);
+    }
+
+    // Both trees, best first: the waiting pairs form a heap on their bounds, the least on
+    // top; once it reaches the best distance found, nothing left can beat it.
     static void Arbres(Etat& e) {
         if (e.A.noeuds_.empty() || e.B.noeuds_.empty()) return;
+        const bool plaques = e.Pa.Echelle < 1.0 + 1e-8 && e.Pb.Echelle < 1.0 + 1e-8;
         auto& pile = e.Pile;
         pile.clear();
-        const double b0 = Ecart2(e.A.Boite_Monde(0, e.Pa, e.Ea), e.B.Boite_Monde(0, e.Pb, e.Eb));
+        const double b0 = Borne2(e, 0, 0, plaques);
+        auto plus_loin = [](const Paire_Distance& x, const Paire_Distance& y) { return x.Borne2 > y.Borne2; };
         if (b0 < e.Meilleur2) pile.push_back({0, 0, b0});
         while (!pile.empty()) {
+            std::pop_heap(pile.begin(), pile.end(), plus_loin);
             const Paire_Distance p = pile.back();
             pile.pop_back();
-            if (p.Borne2 >= e.Meilleur2) continue;
+            if (p.Borne2 >= e.Meilleur2) break;
             const auto& na = e.A.noeuds_[static_cast<std::size_t>(p.A)];
             const auto& nb = e.B.noeuds_[static_cast<std::size_t>(p.B)];
             if (na.Gauche < 0 && nb.Gauche < 0) {
@@ -92,18 +113,20 @@ struct Acces_Distance {
             if (ouvrir_a) {
                 c0.A = na.Gauche;
                 c1.A = na.Gauche + 1;
-                c0.Borne2 = Ecart2(e.A.Boite_Monde(c0.A, e.Pa, e.Ea), bb);
-                c1.Borne2 = Ecart2(e.A.Boite_Monde(c1.A, e.Pa, e.Ea), bb);
             } else {
                 c0.B = nb.Gauche;
                 c1.B = nb.Gauche + 1;
-                c0.Borne2 = Ecart2(ba, e.B.Boite_Monde(c0.B, e.Pb, e.Eb));
-                c1.Borne2 = Ecart2(ba, e.B.Boite_Monde(c1.B, e.Pb, e.Eb));
             }
-            // The farther pushed first, so that the nearer is opened first.
-            if (c0.Borne2 < c1.Borne2) std::swap(c0, c1);
-            if (c0.Borne2 < e.Meilleur2) pile.push_back(c0);
-            if (c1.Borne2 < e.Meilleur2) pile.push_back(c1);
+            c0.Borne2 = Borne2(e, c0.A, c0.B, plaques);
+            c1.Borne2 = Borne2(e, c1.A, c1.B, plaques);
+            if (c0.Borne2 < e.Meilleur2) {
+                pile.push_back(c0);
+                std::push_heap(pile.begin(), pile.end(), plus_loin);
+            }
+            if (c1.Borne2 < e.Meilleur2) {
+                pile.push_back(c1);
+                std::push_heap(pile.begin(), pile.end(), plus_loin);
+            }
         }
     }
 
@@ -113,14 +136,14 @@ struct Acces_Distance {
         const Placement_Rigide& P = de_a ? e.Pb : e.Pa;
         const uint32_t ep = de_a ? e.Eb : e.Ea;
         const Triangle_Distance t =
-            Preparer_Triangle(de_a ? e.A.Monde(k, e.Pa, e.Ea) : e.B.Monde(k, e.Pb, e.Eb));
+            de_a ? e.A.Triangle_Monde(k, e.Pa, e.Ea) : e.B.Triangle_Monde(k, e.Pb, e.Eb);
         double bf[6];
         for (int i = 0; i < 3; ++i) {
             bf[i] = 0.5 * (t.Min[i] + t.Max[i]);
             bf[3 + i] = 0.5 * (t.Max[i] - t.Min[i]);
         }
         auto paire = [&](std::size_t j) {
-            const Triangle_Distance u = Preparer_Triangle(autre.Monde(j, P, ep));
+            const Triangle_Distance& u = autre.Triangle_Monde(j, P, ep);
             de_a ? Facettes(e, t, u) : Facettes(e, u, t);
         };
         if (!autre.noeuds_.empty()) {
@@ -164,8 +187,7 @@ double Distance_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t e
                        const Placement_Rigide& Pb, uint32_t epoque_b, double borne,
                        std::vector<Paire_Distance>& pile, Vecteur* pa, Vecteur* pb) {
     if (!(borne > 0.0)) return borne;
-    thread_local std::vector<Triangle_Distance> triangles;
-    Acces_Distance::Etat e{a, Pa, epoque_a, b, Pb, epoque_b, pile, triangles, borne * borne, false, {}, {}};
+    Acces_Distance::Etat e{a, Pa, epoque_a, b, Pb, epoque_b, pile, borne * borne, false, {}, {}};
     const double d = Acces_Distance::Distance(e);
     if (!e.Trouve) return borne;
     if (pa) *pa = e.Point_A;

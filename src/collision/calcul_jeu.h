@@ -11,6 +11,7 @@
 
 #include "collision/arbre_facettes.h"
 #include "geometry/types.h"
+#include "machine/machine.h"
 
 namespace halvex {
 
@@ -51,6 +52,11 @@ struct Cache_Jeu {
     std::vector<Paire_Distance> Pile;
     // The trees of the piece and of the bodies handed to one query (the caller's).
     std::vector<Arbre_Facettes*> Arbres_Piece, Arbres_Corps;
+    // The number under which the piece's world forms were computed, with the placement and
+    // the build of its trees they hold for (the caller's).
+    uint32_t Epoque_Piece = 0;
+    Matrice4 Matrice_Piece{};
+    uint64_t Generation_Piece = 0;
 };
 
 // The least distance between the work piece and any of the `nombre` bodies, with the body

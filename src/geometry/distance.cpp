@@ -127,16 +127,9 @@ double Distance2_Triangles(const Triangle_Distance& A, const Triangle_Distance& 
             trouve = true;
         }
     };
-    // Nine pairs of edges.
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            Vecteur c1, c2;
-            const double d2 =
-                Distance2_Segment_Segment(A.S[i], A.S[(i + 1) % 3], B.S[j], B.S[(j + 1) % 3], c1, c2);
-            noter(d2, c1, c2);
-        }
     // Each vertex against the other face, when it lies over it; each edge that crosses the
-    // other triangle (the two meet).
+    // other triangle (the two meet). Near-parallel triangles find their distance here,
+    // which then spares most pairs of edges.
     auto faces = [&](const Triangle_Distance& t, const Triangle_Distance& f, const double* cote,
                      bool t_est_a) {
         if (!f.Plan) return;
@@ -153,8 +146,33 @@ double Distance2_Triangles(const Triangle_Distance& A, const Triangle_Distance& 
             if (Au_Dessus(f, x)) noter(0.0, x, x);
         }
     };
-    if (meilleur > 0.0) faces(A, B, cote_a, true);
+    faces(A, B, cote_a, true);
     if (meilleur > 0.0) faces(B, A, cote_b, false);
+    // The nine pairs of edges, each unless its two boxes lie farther apart than the best.
+    auto boite = [](const Vecteur& p, const Vecteur& q, double* mn, double* mx) {
+        mn[0] = std::min(p.X, q.X), mx[0] = std::max(p.X, q.X);
+        mn[1] = std::min(p.Y, q.Y), mx[1] = std::max(p.Y, q.Y);
+        mn[2] = std::min(p.Z, q.Z), mx[2] = std::max(p.Z, q.Z);
+    };
+    double mn_b[3][3], mx_b[3][3];
+    for (int j = 0; j < 3; ++j)
+        boite(B.S[j], B.S[(j + 1) % 3], mn_b[j], mx_b[j]);
+    for (int i = 0; i < 3 && meilleur > 0.0; ++i) {
+        double mn_a[3], mx_a[3];
+        boite(A.S[i], A.S[(i + 1) % 3], mn_a, mx_a);
+        for (int j = 0; j < 3; ++j) {
+            double e2 = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double g = std::max(mn_a[k] - mx_b[j][k], mn_b[j][k] - mx_a[k]);
+                if (g > 0.0) e2 += g * g;
+            }
+            if (e2 >= meilleur) continue;
+            Vecteur c1, c2;
+            const double d2 =
+                Distance2_Segment_Segment(A.S[i], A.S[(i + 1) % 3], B.S[j], B.S[(j + 1) % 3], c1, c2);
+            noter(d2, c1, c2);
+        }
+    }
     return trouve ? meilleur : borne2;
 }
 

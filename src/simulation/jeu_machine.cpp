@@ -46,8 +46,17 @@ double Mesurer_Jeu(Simulateur& s, bool matrices_a_jour) {
     Arbres_Partition(arbres.Piece, s.Piece.Boites.size(), cache.Arbres_Piece);
     Arbres_Partition(arbres.Element, tete.Boites.size(), cache.Arbres_Corps);
     const uint32_t epoque = arbres.Nouvelle_Epoque();
+    // The piece stands still during a run: its world facets and boxes, computed under the
+    // number of its placement, serve every step until it moves or its trees are rebuilt
+    // (or the numbers wrap).
+    if (cache.Epoque_Piece == 0 || !(cache.Matrice_Piece == s.Piece.Matrice) ||
+        cache.Generation_Piece != arbres.Piece.Generation() || epoque < cache.Epoque_Piece) {
+        cache.Epoque_Piece = epoque;
+        cache.Matrice_Piece = s.Piece.Matrice;
+        cache.Generation_Piece = arbres.Piece.Generation();
+    }
     const Solide_Jeu piece{cache.Arbres_Piece.data(), cache.Arbres_Piece.size(),
-                           Placement_Depuis(s.Piece.Matrice), epoque};
+                           Placement_Depuis(s.Piece.Matrice), cache.Epoque_Piece};
     const Solide_Jeu corps[] = {
         {cache.Arbres_Corps.data(), cache.Arbres_Corps.size(), Placement_Depuis(tete.Matrice), epoque}};
     const Resultat_Jeu r = Calculer_Jeu(corps, 1, piece, cache);
