@@ -13,6 +13,18 @@ if grep -rnE '#\s*include\s*[<"](Q[A-Za-z]|GL/|qopengl|QtCore|QtGui|QtWidgets)' 
   exit 1
 fi
 
+# Each core layer includes only itself and the layers below it:
+# base < geometry < machine < kinematics < collision < simulation < iso.
+couches=(base geometry machine kinematics collision simulation iso)
+for ((i = 0; i < ${#couches[@]}; i++)); do
+  for ((j = i + 1; j < ${#couches[@]}; j++)); do
+    if grep -rnE "#\s*include\s*\"${couches[j]}/" "src/${couches[i]}"; then
+      echo "ERREUR : src/${couches[i]} inclut une couche supérieure (${couches[j]})" >&2
+      exit 1
+    fi
+  done
+done
+
 build=${HALVEX_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2

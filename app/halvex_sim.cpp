@@ -52,6 +52,9 @@ const char* const Usage =
     "  --unite-piece U        unité du fichier de la pièce : mm (défaut), m ou pouce\n"
     "  --increment N          pas de \"Vitesse  Simulation\", 1..50 (défaut 10)\n"
     "  --sans-collision       \"Box controle\" désactivé (activé par défaut)\n"
+    "  --sans-controle-outil  \"Contrôle outil et porte-outil\" désactivé : seul l'élément de\n"
+    "                         collision et les éléments supplémentaires de la machine sont\n"
+    "                         contrôlés (activé par défaut)\n"
     "  --sans-grille          \"Grille Z\" désactivé (activé par défaut)\n"
     "  --zgrille Z            hauteur de la grille (défaut 0)\n"
     "  --projet FICHIER.prj   ouvre ce projet au lieu des options ci-dessus\n"
@@ -154,7 +157,7 @@ struct Options {
     std::vector<std::string> Programmes;
     Sorties_Csv Csv;
     int Machine = 1, Increment = 10, Taches = 1;
-    bool Collision = true, Grille = true, Iso_Etendu = false, Continuer = false, Jeu = false,
+    bool Collision = true, Controle_Outil = true, Grille = true, Iso_Etendu = false, Continuer = false, Jeu = false,
          Silencieux = false;
     double Jeu_Min = 0.0;
 };
@@ -263,6 +266,8 @@ std::optional<int> Lire_Arguments(const std::vector<std::string>& args, Options&
             o.Increment = *n;
         } else if (a == "--sans-collision") {
             o.Collision = false;
+        } else if (a == "--sans-controle-outil") {
+            o.Controle_Outil = false;
         } else if (a == "--sans-grille") {
             o.Grille = false;
         } else if (a == "--zgrille") {
@@ -444,6 +449,7 @@ Resultat_Programme Simuler(const Options& o, const std::string& programme, const
     } else {
         s.Panel.SliderIncrement = o.Increment;
         s.Panel.CheckBox = o.Collision;
+        s.Panel.Controle_Outil = o.Controle_Outil;
         s.Panel.CHK = o.Grille;
         s.Panel.Iso_Etendu = o.Iso_Etendu;
         Changer_Zgrille(s, o.Zgrille);

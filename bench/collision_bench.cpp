@@ -2,7 +2,7 @@
 // 1,000 poses near contact (some touching, some not), one pose per iteration.
 #include <benchmark/benchmark.h>
 
-#include "collision/controle_collision.h"
+#include "simulation/collision_machine.h"
 #include "scene_bench.h"
 
 namespace halvex::bench {

@@ -22,8 +22,8 @@
 #include <fcl/narrowphase/collision_object.h>
 #include <fcl/narrowphase/distance.h>
 
-#include "collision/controle_collision.h"
 #include "kinematics/placement.h"
+#include "simulation/collision_machine.h"
 #include "simulation/jeu_machine.h"
 #include "geometry/fonction.h"
 #include "machine/import_stl.h"

@@ -178,6 +178,9 @@ Definition_Machine Construire_Machine() {
     m.Element_Tripode = 3;
     m.Element_Principaux = 6;
     m.Element_Collision = 6;
+    // The column with its platform, and the struts (housings and sliding tubes), checked
+    // against the floor and the work piece besides the spindle head.
+    m.Elements_Collision_Supplementaires = {3, 8, 9, 11, 12, 14, 15};
     m.Position0 = {0, 0, 350};
     m.Orientation0 = {0, 0, 1};
     m.Elements.assign(16, Element_Machine{});
@@ -583,6 +586,10 @@ std::string Definition(Definition_Machine& m) {
     f.Cle("Element_Tripode", m.Element_Tripode);
     f.Cle("Element_Principaux", m.Element_Principaux);
     f.Cle("Element_Collision", m.Element_Collision);
+    std::string supplementaires;
+    for (int16_t n : m.Elements_Collision_Supplementaires)
+        supplementaires += (supplementaires.empty() ? "" : ",") + std::to_string(n);
+    f.Cle("Elements_Collision_Supplementaires", supplementaires);
     f.Vecteur3("Position0", m.Position0);
     f.Vecteur3("Orientation0", m.Orientation0);
     // Free view from the front right (-Y, +X), slightly from above, the whole machine in sight.
@@ -781,8 +788,8 @@ std::string Programme_5_Axes() {
 
 std::string Programme_Collision() {
     Programme p;
-    p.Commentaire("TR-600 : LA TETE PLONGE DANS LE BOSSAGE - COLLISION VOULUE");
-    p.Commentaire("L'OUTIL DE 80 MM EST TROP COURT POUR DESCENDRE AU PIED DE LA PIECE");
+    p.Commentaire("TR-600 : L'OUTIL PLONGE DANS LE BOSSAGE - COLLISION VOULUE");
+    p.Commentaire("LA FRAISE DE 40 NE COUPE QUE SUR 12 MM : SON CORPS TOUCHE LE DESSUS DU BOSSAGE");
     p.Mouvement(0, {0, 0, 300}, Vertical);
     p.Bloc("T6 M6");
     p.Mouvement(0, {0, 0, 200}, Vertical);

@@ -19,7 +19,7 @@ namespace halvex {
 namespace {
 
 // Gap admitted by the near-parallel rule, per unit of facet length (1/1000, rounded up).
-constexpr double Tolerance_Parallele = 0.0011;
+constexpr double Tolerance_Parallele = Tolerance_Contact;
 // A facet is a sliver when its height is under this fraction of its longest edge.
 constexpr double Rapport_Mince = 1e-3;
 constexpr int Facettes_Par_Feuille = 4;
@@ -127,6 +127,23 @@ void Arbre_Facettes::Construire(const std::vector<Facette>& source, std::size_t 
         facettes_.push_back(source[k]);
         diametres_.push_back(diametres[k]);
     }
+    for (int a = 0; a < 3; ++a) {
+        total_min_[a] = facettes_.empty() ? 0.0 : 1e300;
+        total_max_[a] = facettes_.empty() ? 0.0 : -1e300;
+    }
+    diametre_max_ = 0.0;
+    for (std::size_t k = 0; k < facettes_.size(); ++k) {
+        const Facette& f = facettes_[k];
+        for (const Vecteur* p : {&f.Sommet1, &f.Sommet2, &f.Sommet3})
+            for (int a = 0; a < 3; ++a) {
+                total_min_[a] = std::min(total_min_[a], Composante(*p, a));
+                total_max_[a] = std::max(total_max_[a], Composante(*p, a));
+            }
+        diametre_max_ = std::max(diametre_max_, diametres_[k]);
+    }
+    const double dx = total_max_[0] - total_min_[0], dy = total_max_[1] - total_min_[1],
+                 dz = total_max_[2] - total_min_[2];
+    rayon_boule_ = std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
     monde_.assign(facettes_.size(), Facette{});
     epoque_facette_.assign(facettes_.size(), 0);
     triangles_.clear();
@@ -292,12 +309,20 @@ const double* Arbre_Facettes::Boite_Monde(int32_t i, const Placement_Rigide& P, 
     return b;
 }
 
-bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facettes& e,
-                      const Placement_Rigide& Pe, uint32_t epoque, double marge,
-                      std::vector<std::pair<int32_t, int32_t>>& pile, bool reguliers, bool minces) {
-    auto paire = [&](std::size_t a, std::size_t b, bool filtrer) {
-        const Facette& fa = p.Monde(a, Pp, epoque);
-        const Facette& fb = e.Monde(b, Pe, epoque);
+// The facet pair test of two placed trees: world forms through the trees' caches, and,
+// when asked, the pair skipped when the facets' world boxes are apart by more than the
+// margin within which the triangle test may still answer True.
+struct Paires_Facettes {
+    Arbre_Facettes& p;
+    const Placement_Rigide& Pp;
+    Arbre_Facettes& e;
+    const Placement_Rigide& Pe;
+    uint32_t epoque_p, epoque_e; // check numbers of p's and e's world forms
+    double marge;
+
+    bool operator()(std::size_t a, std::size_t b, bool filtrer) const {
+        const Facette& fa = p.Monde(a, Pp, epoque_p);
+        const Facette& fb = e.Monde(b, Pe, epoque_e);
         if (filtrer) {
             double ba[6], bb[6];
             Boite_Facette(fa, ba);
@@ -307,9 +332,41 @@ bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facet
             if (!Proches(ba, bb, m)) return false;
         }
         return Intersection_Triangle_Triangle(fa, fb);
-    };
+    }
 
-    if (reguliers && p.reguliers_ > 0 && e.reguliers_ > 0) {
+    // Every facet of leaf na against every facet of leaf nb, each facet's world box made
+    // once for the pair of leaves.
+    bool Feuilles(const Arbre_Facettes::Noeud& na, const Arbre_Facettes::Noeud& nb) const {
+        const int n_a = na.Nombre, n_b = nb.Nombre;
+        if (n_a > Facettes_Par_Feuille || n_b > Facettes_Par_Feuille) { // not made by Construire_Noeuds
+            for (int32_t i = na.Debut; i < na.Debut + n_a; ++i)
+                for (int32_t j = nb.Debut; j < nb.Debut + n_b; ++j)
+                    if ((*this)(static_cast<std::size_t>(i), static_cast<std::size_t>(j), true)) return true;
+            return false;
+        }
+        double boites_a[Facettes_Par_Feuille][6], boites_b[Facettes_Par_Feuille][6];
+        for (int i = 0; i < n_a; ++i)
+            Boite_Facette(p.Monde(static_cast<std::size_t>(na.Debut + i), Pp, epoque_p), boites_a[i]);
+        for (int j = 0; j < n_b; ++j)
+            Boite_Facette(e.Monde(static_cast<std::size_t>(nb.Debut + j), Pe, epoque_e), boites_b[j]);
+        for (int i = 0; i < n_a; ++i) {
+            const auto a = static_cast<std::size_t>(na.Debut + i);
+            for (int j = 0; j < n_b; ++j) {
+                const auto b = static_cast<std::size_t>(nb.Debut + j);
+                const double m =
+                    Tolerance_Parallele * (p.diametres_[a] * Pp.Echelle + e.diametres_[b] * Pe.Echelle) +
+                    marge;
+                if (Proches(boites_a[i], boites_b[j], m) &&
+                    Intersection_Triangle_Triangle(p.Monde(a, Pp, epoque_p), e.Monde(b, Pe, epoque_e)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The regular facets of both trees, by descending both.
+    bool Reguliers(std::vector<std::pair<int32_t, int32_t>>& pile) const {
+        if (p.reguliers_ == 0 || e.reguliers_ == 0) return false;
         pile.clear();
         pile.emplace_back(0, 0);
         while (!pile.empty()) {
@@ -317,16 +374,13 @@ bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facet
             pile.pop_back();
             const Arbre_Facettes::Noeud& na = p.noeuds_[static_cast<std::size_t>(a)];
             const Arbre_Facettes::Noeud& nb = e.noeuds_[static_cast<std::size_t>(b)];
-            const double* ba = p.Boite_Monde(a, Pp, epoque);
-            const double* bb = e.Boite_Monde(b, Pe, epoque);
+            const double* ba = p.Boite_Monde(a, Pp, epoque_p);
+            const double* bb = e.Boite_Monde(b, Pe, epoque_e);
             const double m =
                 Tolerance_Parallele * (na.Diametre * Pp.Echelle + nb.Diametre * Pe.Echelle) + marge;
             if (!Proches(ba, bb, m)) continue;
             if (na.Gauche < 0 && nb.Gauche < 0) {
-                for (int32_t i = na.Debut; i < na.Debut + na.Nombre; ++i)
-                    for (int32_t j = nb.Debut; j < nb.Debut + nb.Nombre; ++j)
-                        if (paire(static_cast<std::size_t>(i), static_cast<std::size_t>(j), true))
-                            return true;
+                if (Feuilles(na, nb)) return true;
                 continue;
             }
             const bool ouvrir_a =
@@ -339,7 +393,53 @@ bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facet
                 pile.emplace_back(a, nb.Gauche);
             }
         }
+        return false;
     }
+
+    // Facet `k` of p (a sliver) against the regular facets of e that come near it, found
+    // down e's tree, then against e's slivers; pairs filtered by their boxes. With
+    // `inverse` the roles are swapped: k is a sliver of e, tested against p's tree (p's
+    // slivers are left out: they met e's slivers the other way).
+    bool Mince_Contre_Arbre(std::size_t k, bool inverse,
+                            std::vector<std::pair<int32_t, int32_t>>& pile) const {
+        Arbre_Facettes& source = inverse ? e : p;
+        Arbre_Facettes& cible = inverse ? p : e;
+        const Placement_Rigide& Ps = inverse ? Pe : Pp;
+        const Placement_Rigide& Pc = inverse ? Pp : Pe;
+        auto tester = [&](std::size_t j) { return inverse ? (*this)(j, k, true) : (*this)(k, j, true); };
+        double bf[6];
+        Boite_Facette(source.Monde(k, Ps, inverse ? epoque_e : epoque_p), bf);
+        const double d = source.diametres_[k] * Ps.Echelle;
+        if (cible.reguliers_ > 0) {
+            pile.clear();
+            pile.emplace_back(0, 0);
+            while (!pile.empty()) {
+                const int32_t n = pile.back().first;
+                pile.pop_back();
+                const Arbre_Facettes::Noeud& nn = cible.noeuds_[static_cast<std::size_t>(n)];
+                const double m = Tolerance_Parallele * (d + nn.Diametre * Pc.Echelle) + marge;
+                if (!Proches(bf, cible.Boite_Monde(n, Pc, inverse ? epoque_p : epoque_e), m)) continue;
+                if (nn.Gauche < 0) {
+                    for (int32_t j = nn.Debut; j < nn.Debut + nn.Nombre; ++j)
+                        if (tester(static_cast<std::size_t>(j))) return true;
+                    continue;
+                }
+                pile.emplace_back(nn.Gauche + 1, 0);
+                pile.emplace_back(nn.Gauche, 0);
+            }
+        }
+        if (!inverse)
+            for (std::size_t j = cible.reguliers_; j < cible.facettes_.size(); ++j)
+                if (tester(j)) return true;
+        return false;
+    }
+};
+
+bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facettes& e,
+                      const Placement_Rigide& Pe, uint32_t epoque, double marge,
+                      std::vector<std::pair<int32_t, int32_t>>& pile, bool reguliers, bool minces) {
+    const Paires_Facettes paire{p, Pp, e, Pe, epoque, epoque, marge};
+    if (reguliers && paire.Reguliers(pile)) return true;
     if (!minces) return false;
     // Slivers of the piece against every facet of the element, then the piece's regular
     // facets against the element's slivers.
@@ -350,6 +450,36 @@ bool Collision_Arbres(Arbre_Facettes& p, const Placement_Rigide& Pp, Arbre_Facet
         for (std::size_t i = 0; i < p.reguliers_; ++i)
             for (std::size_t j = e.reguliers_; j < e.facettes_.size(); ++j)
                 if (paire(i, j, false)) return true;
+    return false;
+}
+
+void Boite_Alignee_Monde(const double* min, const double* max, const Placement_Rigide& P, double* c) {
+    const Vecteur centre{(min[0] + max[0]) / 2, (min[1] + max[1]) / 2, (min[2] + max[2]) / 2};
+    const double h[3] = {(max[0] - min[0]) / 2, (max[1] - min[1]) / 2, (max[2] - min[2]) / 2};
+    const Vecteur w = Transforme_Point_3x3(P.R, P.t, centre);
+    c[0] = w.X;
+    c[1] = w.Y;
+    c[2] = w.Z;
+    for (int j = 0; j < 3; ++j)
+        c[3 + j] = std::fabs(P.R[0][j]) * h[0] + std::fabs(P.R[1][j]) * h[1] + std::fabs(P.R[2][j]) * h[2];
+}
+
+bool Contact_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoque_a, Arbre_Facettes& b,
+                    const Placement_Rigide& Pb, uint32_t epoque_b, double marge,
+                    std::vector<std::pair<int32_t, int32_t>>& pile) {
+    if (a.facettes_.empty() || b.facettes_.empty()) return false;
+    double ba[6], bb[6];
+    Boite_Alignee_Monde(a.total_min_, a.total_max_, Pa, ba);
+    Boite_Alignee_Monde(b.total_min_, b.total_max_, Pb, bb);
+    const double m =
+        Tolerance_Parallele * (a.diametre_max_ * Pa.Echelle + b.diametre_max_ * Pb.Echelle) + marge;
+    if (!Proches(ba, bb, m)) return false;
+    const Paires_Facettes paire{a, Pa, b, Pb, epoque_a, epoque_b, marge};
+    if (paire.Reguliers(pile)) return true;
+    for (std::size_t k = a.reguliers_; k < a.facettes_.size(); ++k)
+        if (paire.Mince_Contre_Arbre(k, false, pile)) return true;
+    for (std::size_t k = b.reguliers_; k < b.facettes_.size(); ++k)
+        if (paire.Mince_Contre_Arbre(k, true, pile)) return true;
     return false;
 }
 

@@ -35,6 +35,17 @@ class Arbre_Facettes {
   public:
     void Construire(const std::vector<Facette>& facettes, std::size_t nombre);
     std::size_t Nombre_Facettes() const { return facettes_.size(); }
+    // Box of every facet, slivers included (element coordinates): Min[0..2], Max[0..2].
+    const double* Boite_Min() const { return total_min_; }
+    const double* Boite_Max() const { return total_max_; }
+    double Diametre_Max() const { return diametre_max_; }
+    // A ball around every facet (element coordinates): the centre and half diagonal of
+    // the box above.
+    Vecteur Centre_Boule() const {
+        return {(total_min_[0] + total_max_[0]) / 2, (total_min_[1] + total_max_[1]) / 2,
+                (total_min_[2] + total_max_[2]) / 2};
+    }
+    double Rayon_Boule() const { return rayon_boule_; }
     // Forgets the world forms computed under every check number (when the numbers wrap).
     void Oublier();
 
@@ -42,6 +53,10 @@ class Arbre_Facettes {
     friend bool Collision_Arbres(Arbre_Facettes&, const Placement_Rigide&, Arbre_Facettes&,
                                  const Placement_Rigide&, uint32_t, double,
                                  std::vector<std::pair<int32_t, int32_t>>&, bool, bool);
+    friend bool Contact_Arbres(Arbre_Facettes&, const Placement_Rigide&, uint32_t, Arbre_Facettes&,
+                               const Placement_Rigide&, uint32_t, double,
+                               std::vector<std::pair<int32_t, int32_t>>&);
+    friend struct Paires_Facettes;
     friend struct Acces_Distance; // the clearance query (calcul_jeu.cpp)
     struct Noeud {
         double Min[3], Max[3];
@@ -58,6 +73,9 @@ class Arbre_Facettes {
     std::vector<Facette> facettes_; // the tree's facets in tree order, then the slivers
     std::vector<double> diametres_; // longest edge of each facet, same order
     std::size_t reguliers_ = 0;     // facets in the tree
+    double total_min_[3] = {0, 0, 0}, total_max_[3] = {0, 0, 0};
+    double diametre_max_ = 0.0; // longest edge of all facets
+    double rayon_boule_ = 0.0;
     // World forms, valid when their check number is the current one.
     std::vector<Facette> monde_;
     std::vector<uint32_t> epoque_facette_;
@@ -86,5 +104,26 @@ bool Collision_Arbres(Arbre_Facettes& piece, const Placement_Rigide& Pp, Arbre_F
                       const Placement_Rigide& Pe, uint32_t epoque, double marge,
                       std::vector<std::pair<int32_t, int32_t>>& pile, bool reguliers = true,
                       bool minces = true);
+
+// The test of two bodies that must really touch (the tool, its holder, the extra bodies
+// against the floor or the work piece): the answer of Intersection_Triangle_Triangle over
+// every pair of facets whose boxes come within the margin of the near-parallel rule. For
+// two regular facets that is every pair that can answer True; a sliver, which the
+// triangle test may report as touching a coplanar facet at any distance, counts only
+// where it comes that close. Whole boxes first, then both trees, then each sliver down
+// the other tree. Arguments as for Collision_Arbres, with a check number for each tree's
+// world forms: a tree that keeps its placement from one check to the next (the work
+// piece during a run) may keep its number, and its world forms with it.
+bool Contact_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t epoque_a, Arbre_Facettes& b,
+                    const Placement_Rigide& Pb, uint32_t epoque_b, double marge,
+                    std::vector<std::pair<int32_t, int32_t>>& pile);
+
+// Gap admitted between two facets that the triangle test may still take as touching, per
+// unit of facet length (near-parallel planes within 1/1000 taken as one).
+inline constexpr double Tolerance_Contact = 0.0011;
+
+// Centre (c[0..2]) and half extents (c[3..5]) of the box of `min`..`max` (element
+// coordinates, axis-aligned) once placed by P: the axis-aligned box around its world form.
+void Boite_Alignee_Monde(const double* min, const double* max, const Placement_Rigide& P, double* c);
 
 } // namespace halvex

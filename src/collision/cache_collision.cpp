@@ -2,7 +2,10 @@
 #include "collision/cache_collision.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "kinematics/placement.h"
 
 namespace halvex {
 
@@ -61,6 +64,7 @@ void Partition_Acceleree::Mettre_A_Jour(const Element_Machine& element) {
 void Partition_Acceleree::Oublier() {
     for (auto& a : arbres_)
         a.Oublier();
+    global_.Oublier();
 }
 
 void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, const Matrice4& M,
@@ -92,10 +96,111 @@ void Listes_Monde::Montrer(const std::vector<Boite>& boites, std::size_t i, cons
     taille_ = affichage.size();
 }
 
+void Arbre_Maillage::Mettre_A_Jour(const Maillage& m) {
+    if (construit_ && version_ == m.Version && donnees_ == m.Sommets.data() && sommets_ == m.NbSommets)
+        return;
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(m.NbSommets, 0)), m.Sommets.size()) / 3;
+    std::vector<Facette> facettes(n);
+    for (std::size_t t = 0; t < n; ++t)
+        facettes[t] = {m.Sommets[3 * t], m.Sommets[3 * t + 1], m.Sommets[3 * t + 2]};
+    Arbre.Construire(facettes, n);
+    construit_ = true;
+    version_ = m.Version;
+    donnees_ = m.Sommets.data();
+    sommets_ = m.NbSommets;
+    ++generation_;
+}
+
+void Arbre_Sol::Mettre_A_Jour(const Facette& t1, const Facette& t2, uint32_t epoque) {
+    if (construit_ && std::memcmp(&triangles_[0], &t1, sizeof(Facette)) == 0 &&
+        std::memcmp(&triangles_[1], &t2, sizeof(Facette)) == 0)
+        return;
+    // The floor never moves: its world forms, made under this number, stay.
+    Epoque = epoque;
+    triangles_[0] = t1;
+    triangles_[1] = t2;
+    Arbre.Construire({t1, t2}, 2);
+    Placement = Placement_Depuis(Matrice_Identite);
+    Boite_Alignee_Monde(Arbre.Boite_Min(), Arbre.Boite_Max(), Placement, Boite);
+    Etendue = std::max({std::fabs(Boite[0]), std::fabs(Boite[1]), std::fabs(Boite[2])}) + Boite[3] +
+              Boite[4] + Boite[5];
+    construit_ = true;
+}
+
+bool Plan_Dessin::Mettre_A_Jour(const Definition_Machine& m) {
+    if (construit_ && elements_ == m.Elements.data() && nombre_ == m.Elements.size() &&
+        principaux_ == m.Element_Principaux && supplementaires_ == m.Elements_Collision_Supplementaires)
+        return fidele_;
+    elements_ = m.Elements.data();
+    nombre_ = m.Elements.size();
+    principaux_ = m.Element_Principaux;
+    supplementaires_ = m.Elements_Collision_Supplementaires;
+    fidele_ = Arbre_Dessin(m, parents_);
+    Grouper(m);
+    construit_ = true;
+    ++generation_;
+    return fidele_;
+}
+
+void Plan_Dessin::Grouper(const Definition_Machine& m) {
+    const std::size_t n = m.Elements.size();
+    groupes_.clear();
+    groupe_de_.assign(n, -1);
+    liste_.assign(n, 0);
+    for (int16_t e : m.Elements_Collision_Supplementaires)
+        if (e >= 0 && static_cast<std::size_t>(e) < n) liste_[static_cast<std::size_t>(e)] = 1;
+    // The child of the main sequence each listed body hangs from ("haut"), and its group.
+    std::vector<int> groupe_du_haut(n, -1);
+    std::vector<uint8_t> sur_chemin(n, 0);
+    for (int16_t e : m.Elements_Collision_Supplementaires) {
+        const auto i = static_cast<std::size_t>(e);
+        if (e < 0 || i >= n || parents_[i] < 0) continue; // main sequence, or not drawn
+        std::size_t haut = i;
+        for (std::size_t x = i; parents_[x] >= 0; x = static_cast<std::size_t>(parents_[x])) {
+            sur_chemin[x] = 1;
+            haut = x;
+        }
+        if (groupe_du_haut[haut] < 0) {
+            groupe_du_haut[haut] = static_cast<int>(groupes_.size());
+            groupes_.push_back({parents_[haut], {static_cast<int16_t>(haut)}});
+        }
+        groupe_de_[i] = groupe_du_haut[haut];
+    }
+    // The nodes of each group on the way to its bodies, children before parents: a node
+    // comes after every node below it (deeper first).
+    for (Groupe& g : groupes_) {
+        const int16_t haut = g.Noeuds[0];
+        std::vector<std::pair<int, int16_t>> noeuds; // (depth below haut, node)
+        for (std::size_t x = 0; x < n; ++x) {
+            if (!sur_chemin[x]) continue;
+            int profondeur = 0;
+            std::size_t y = x;
+            while (static_cast<int16_t>(y) != haut && parents_[y] >= 0) {
+                y = static_cast<std::size_t>(parents_[y]);
+                ++profondeur;
+            }
+            if (static_cast<int16_t>(y) == haut) noeuds.emplace_back(profondeur, static_cast<int16_t>(x));
+        }
+        std::sort(noeuds.begin(), noeuds.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        g.Noeuds.clear();
+        for (const auto& [profondeur, x] : noeuds)
+            g.Noeuds.push_back(x);
+    }
+}
+
 uint32_t Cache_Collision::Nouvelle_Epoque() {
     if (++Epoque == 0) {
         Piece.Oublier();
         Element.Oublier();
+        for (Solide_Outil* s : {&Outil.Porte, &Outil.Corps, &Outil.Coupe})
+            s->Arbre.Oublier();
+        for (Arbre_Maillage& a : Supplementaires)
+            a.Arbre.Oublier();
+        Sol.Arbre.Oublier();
+        for (Groupe_Prepare& g : Groupes_Prepares)
+            g.Epoque = 0;
+        Epoque_Piece = 0;
         Epoque = 1;
     }
     return Epoque;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "geometry/distance.h"
+#include "kinematics/placement.h"
 
 namespace halvex {
 
@@ -71,61 +72,110 @@ struct Acces_Distance {
         }
     }
 
-    // A lower bound (squared) of the distance between the facets of node a of A and node b
-    // of B: the gap between their world boxes and, for rigid placements, along either
-    // node's slab.
-    static double Borne2(Etat& e, int32_t a, int32_t b, bool plaques) {
-        const double* ba = e.A.Boite_Monde(a, e.Pa, e.Ea);
-        const double* bb = e.B.Boite_Monde(b, e.Pb, e.Eb);
-        const double boites = Ecart2(ba, bb);
-        if (!plaques || boites >= e.Meilleur2) return boites;
-        const double g = std::max(Ecart_Plaque(e.A.Plaque_Monde(a, e.Pa, e.Ea), bb),
-                                  Ecart_Plaque(e.B.Plaque_Monde(b, e.Pb, e.Eb), ba));
+    // What the descent knows of one side of a pair: a node of the tree (n >= 0), or one
+    // facet of a leaf standing alone (n = -2 - the facet): its world box, its slab (a
+    // lone facet's is its plane), the facets it holds.
+    struct Volume {
+        double Boite[6];
+        double Plaque[5];
+        bool Avec_Plaque = false;
+        bool Feuille = false;
+        int32_t Debut = 0, Nombre = 0, Gauche = -1;
+        double Taille() const { return Boite[3] + Boite[4] + Boite[5]; }
+    };
+    static void Volume_De(Arbre_Facettes& t, const Placement_Rigide& P, uint32_t ep, int32_t n, bool plaques,
+                          Volume& v) {
+        if (n >= 0) {
+            const auto& noeud = t.noeuds_[static_cast<std::size_t>(n)];
+            std::copy_n(t.Boite_Monde(n, P, ep), 6, v.Boite);
+            v.Avec_Plaque = plaques;
+            if (plaques) std::copy_n(t.Plaque_Monde(n, P, ep), 5, v.Plaque);
+            v.Feuille = noeud.Gauche < 0;
+            v.Gauche = noeud.Gauche;
+            v.Debut = noeud.Debut;
+            v.Nombre = noeud.Nombre;
+            return;
+        }
+        const int32_t k = -2 - n;
+        const Triangle_Distance& f = t.Triangle_Monde(static_cast<std::size_t>(k), P, ep);
+        for (int i = 0; i < 3; ++i) {
+            v.Boite[i] = 0.5 * (f.Min[i] + f.Max[i]);
+            v.Boite[3 + i] = 0.5 * (f.Max[i] - f.Min[i]);
+        }
+        v.Avec_Plaque = plaques && f.Plan;
+        if (v.Avec_Plaque) {
+            const double l = std::sqrt(f.NN);
+            v.Plaque[0] = f.N.X / l, v.Plaque[1] = f.N.Y / l, v.Plaque[2] = f.N.Z / l;
+            v.Plaque[3] = v.Plaque[4] =
+                v.Plaque[0] * f.S[0].X + v.Plaque[1] * f.S[0].Y + v.Plaque[2] * f.S[0].Z;
+        }
+        v.Feuille = true;
+        v.Gauche = -1;
+        v.Debut = k;
+        v.Nombre = 1;
+    }
+
+    // A lower bound (squared) of the distance between the facets of two volumes: the gap
+    // between their world boxes and along either slab.
+    static double Borne2(const Volume& a, const Volume& b, double meilleur2) {
+        const double boites = Ecart2(a.Boite, b.Boite);
+        if (boites >= meilleur2) return boites;
+        double g = 0.0;
+        if (a.Avec_Plaque) g = Ecart_Plaque(a.Plaque, b.Boite);
+        if (b.Avec_Plaque) g = std::max(g, Ecart_Plaque(b.Plaque, a.Boite));
         return std::max(boites, g * g);
     }
 
     // Both trees, best first: the waiting pairs form a heap on their bounds, the least on
-    // top; once it reaches the best distance found, nothing left can beat it.
+    // top; once it reaches the best distance found, nothing left can beat it. The larger
+    // side of a pair is opened: a node into its two children, a leaf much larger than the
+    // other side into its facets one by one (a few large facets, as a plain piece has, are
+    // each bounded by their own plane); two leaves alike are tested facet against facet.
     static void Arbres(Etat& e) {
         if (e.A.noeuds_.empty() || e.B.noeuds_.empty()) return;
         const bool plaques = e.Pa.Echelle < 1.0 + 1e-8 && e.Pb.Echelle < 1.0 + 1e-8;
         auto& pile = e.Pile;
         pile.clear();
-        const double b0 = Borne2(e, 0, 0, plaques);
         auto plus_loin = [](const Paire_Distance& x, const Paire_Distance& y) { return x.Borne2 > y.Borne2; };
+        Volume va, vb;
+        Volume_De(e.A, e.Pa, e.Ea, 0, plaques, va);
+        Volume_De(e.B, e.Pb, e.Eb, 0, plaques, vb);
+        const double b0 = Borne2(va, vb, e.Meilleur2);
         if (b0 < e.Meilleur2) pile.push_back({0, 0, b0});
+        Volume vc;
         while (!pile.empty()) {
             std::pop_heap(pile.begin(), pile.end(), plus_loin);
             const Paire_Distance p = pile.back();
             pile.pop_back();
             if (p.Borne2 >= e.Meilleur2) break;
-            const auto& na = e.A.noeuds_[static_cast<std::size_t>(p.A)];
-            const auto& nb = e.B.noeuds_[static_cast<std::size_t>(p.B)];
-            if (na.Gauche < 0 && nb.Gauche < 0) {
-                Feuilles(e, na.Debut, na.Nombre, nb.Debut, nb.Nombre);
+            Volume_De(e.A, e.Pa, e.Ea, p.A, plaques, va);
+            Volume_De(e.B, e.Pb, e.Eb, p.B, plaques, vb);
+            // Which side to open, and how: a node by its children, a leaf by its facets.
+            const bool eclater_a = va.Feuille && va.Nombre > 1 && va.Taille() > 2.0 * vb.Taille();
+            const bool eclater_b = vb.Feuille && vb.Nombre > 1 && vb.Taille() > 2.0 * va.Taille();
+            const bool divisible_a = !va.Feuille || eclater_a, divisible_b = !vb.Feuille || eclater_b;
+            if (!divisible_a && !divisible_b) {
+                Feuilles(e, va.Debut, va.Nombre, vb.Debut, vb.Nombre);
                 continue;
             }
-            const double* ba = e.A.Boite_Monde(p.A, e.Pa, e.Ea);
-            const double* bb = e.B.Boite_Monde(p.B, e.Pb, e.Eb);
-            const bool ouvrir_a =
-                nb.Gauche < 0 || (na.Gauche >= 0 && ba[3] + ba[4] + ba[5] >= bb[3] + bb[4] + bb[5]);
-            Paire_Distance c0 = p, c1 = p;
-            if (ouvrir_a) {
-                c0.A = na.Gauche;
-                c1.A = na.Gauche + 1;
+            const bool ouvrir_a = !divisible_b || (divisible_a && va.Taille() >= vb.Taille());
+            const Volume& v = ouvrir_a ? va : vb;
+            auto pousser = [&](int32_t enfant) {
+                Paire_Distance c = p;
+                (ouvrir_a ? c.A : c.B) = enfant;
+                Volume_De(ouvrir_a ? e.A : e.B, ouvrir_a ? e.Pa : e.Pb, ouvrir_a ? e.Ea : e.Eb, enfant,
+                          plaques, vc);
+                c.Borne2 = ouvrir_a ? Borne2(vc, vb, e.Meilleur2) : Borne2(va, vc, e.Meilleur2);
+                if (c.Borne2 >= e.Meilleur2) return;
+                pile.push_back(c);
+                std::push_heap(pile.begin(), pile.end(), plus_loin);
+            };
+            if (!v.Feuille) {
+                pousser(v.Gauche);
+                pousser(v.Gauche + 1);
             } else {
-                c0.B = nb.Gauche;
-                c1.B = nb.Gauche + 1;
-            }
-            c0.Borne2 = Borne2(e, c0.A, c0.B, plaques);
-            c1.Borne2 = Borne2(e, c1.A, c1.B, plaques);
-            if (c0.Borne2 < e.Meilleur2) {
-                pile.push_back(c0);
-                std::push_heap(pile.begin(), pile.end(), plus_loin);
-            }
-            if (c1.Borne2 < e.Meilleur2) {
-                pile.push_back(c1);
-                std::push_heap(pile.begin(), pile.end(), plus_loin);
+                for (int32_t k = v.Debut; k < v.Debut + v.Nombre; ++k)
+                    pousser(-2 - k);
             }
         }
     }
@@ -173,6 +223,16 @@ struct Acces_Distance {
                 paire(j);
     }
 
+    // The gap (squared) between the roots' world boxes of two trees; 0 when either holds
+    // slivers only.
+    static double Borne_Racines(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t ea, Arbre_Facettes& b,
+                                const Placement_Rigide& Pb, uint32_t eb) {
+        if (a.noeuds_.empty() || b.noeuds_.empty() || a.reguliers_ < a.facettes_.size() ||
+            b.reguliers_ < b.facettes_.size())
+            return 0.0;
+        return Ecart2(a.Boite_Monde(0, Pa, ea), b.Boite_Monde(0, Pb, eb));
+    }
+
     static double Distance(Etat& e) {
         Arbres(e);
         for (std::size_t k = e.A.reguliers_; k < e.A.facettes_.size(); ++k)
@@ -197,7 +257,10 @@ double Distance_Arbres(Arbre_Facettes& a, const Placement_Rigide& Pa, uint32_t e
 
 Resultat_Jeu Calculer_Jeu(const Solide_Jeu* corps, std::size_t nombre, const Solide_Jeu& piece,
                           Cache_Jeu& cache) {
-    Resultat_Jeu r;
+    // Every pair of a body's tree and a piece's tree, nearest roots first: the nearest body
+    // gives a small bound early, and the pairs whose roots lie beyond it are passed over.
+    auto& paires = cache.Paires;
+    paires.clear();
     for (std::size_t c = 0; c < nombre; ++c) {
         const Solide_Jeu& s = corps[c];
         for (std::size_t i = 0; i < s.Nombre; ++i) {
@@ -206,19 +269,128 @@ Resultat_Jeu Calculer_Jeu(const Solide_Jeu* corps, std::size_t nombre, const Sol
             for (std::size_t j = 0; j < piece.Nombre; ++j) {
                 Arbre_Facettes* tp = piece.Arbres[j];
                 if (!tp || tp->Nombre_Facettes() == 0) continue;
-                Vecteur x, y;
-                const double d = Distance_Arbres(*ta, s.Placement, s.Epoque, *tp, piece.Placement,
-                                                 piece.Epoque, r.Jeu, cache.Pile, &x, &y);
-                if (d < r.Jeu) {
-                    r.Jeu = d;
-                    r.Corps = static_cast<int>(c);
-                    r.Point_Corps = x;
-                    r.Point_Piece = y;
-                }
+                paires.push_back({static_cast<int>(c), ta, tp,
+                                  Acces_Distance::Borne_Racines(*ta, s.Placement, s.Epoque, *tp,
+                                                                piece.Placement, piece.Epoque)});
             }
         }
     }
+    std::stable_sort(paires.begin(), paires.end(),
+                     [](const Paire_Arbres& a, const Paire_Arbres& b) { return a.Borne2 < b.Borne2; });
+    Resultat_Jeu r;
+    for (const Paire_Arbres& p : paires) {
+        if (p.Borne2 >= r.Jeu * r.Jeu) break;
+        const Solide_Jeu& s = corps[p.Corps];
+        Vecteur x, y;
+        const double d = Distance_Arbres(*p.Corps_Arbre, s.Placement, s.Epoque, *p.Piece_Arbre,
+                                         piece.Placement, piece.Epoque, r.Jeu, cache.Pile, &x, &y);
+        if (d < r.Jeu) {
+            r.Jeu = d;
+            r.Corps = p.Corps;
+            r.Point_Corps = x;
+            r.Point_Piece = y;
+        }
+    }
     return r;
+}
+
+namespace {
+
+// The trees of a partition: the whole mesh's when there is one, else one per box.
+void Arbres_Partition(Partition_Acceleree& p, std::vector<Arbre_Facettes*>& sortie) {
+    if (Arbre_Facettes* g = p.Global()) {
+        sortie.push_back(g);
+        return;
+    }
+    for (std::size_t i = 0; i < p.Nombre_Boites(); ++i)
+        if (Arbre_Facettes* a = p.Arbre(i)) sortie.push_back(a);
+}
+
+} // namespace
+
+bool Jeu_Machine(const Requete_Collision& r, Cache_Collision& arbres, Cache_Jeu& cache, double& jeu,
+                 Resultat_Collision& corps) {
+    if (!r.Piece || r.Piece->Boites.empty()) return false;
+    const uint32_t epoque = arbres.Nouvelle_Epoque();
+    // The piece's world forms under the number the collision check keeps them under while
+    // the piece keeps its placement.
+    arbres.Piece.Mettre_A_Jour(*r.Piece);
+    if (arbres.Epoque_Piece == 0 || !(arbres.Matrice_Piece == r.Piece->Matrice)) {
+        arbres.Epoque_Piece = epoque;
+        arbres.Matrice_Piece = r.Piece->Matrice;
+    }
+    cache.Arbres_Piece.clear();
+    Arbres_Partition(arbres.Piece, cache.Arbres_Piece);
+    const Solide_Jeu piece{cache.Arbres_Piece.data(), cache.Arbres_Piece.size(),
+                           Placement_Depuis(r.Piece->Matrice), arbres.Epoque_Piece};
+
+    // The bodies: their trees one after the other in Arbres_Corps (the collision element's
+    // may be several), each body with its placement and which body it is.
+    auto& liste = cache.Arbres_Corps;
+    liste.clear();
+    cache.Corps.clear();
+    cache.Debuts.clear();
+    cache.Noms.clear();
+    auto ajouter = [&](const Matrice4& M, Corps_Collision quel, int element) {
+        Solide_Jeu s;
+        s.Placement = Placement_Depuis(M);
+        s.Epoque = epoque;
+        cache.Corps.push_back(s);
+        Resultat_Collision n;
+        n.Corps = quel;
+        n.Element = element;
+        n.Contre = Obstacle_Collision::Piece;
+        cache.Noms.push_back(n);
+    };
+    if (r.Tete && !r.Tete->Boites.empty()) {
+        arbres.Element.Mettre_A_Jour(*r.Tete);
+        cache.Debuts.push_back(liste.size());
+        Arbres_Partition(arbres.Element, liste);
+        ajouter(r.Tete->Matrice, Corps_Collision::Element_Collision, r.Numero_Tete);
+    }
+    if (r.Controle_Outil && (r.Outil_Broche || r.Porte) && r.Repere_Outil) {
+        Preparer_Outil(r, arbres);
+        Solides_Outil& o = arbres.Outil;
+        const struct {
+            Solide_Outil& solide;
+            Corps_Collision quel;
+            bool mesure;
+        } solides[] = {{o.Porte, Corps_Collision::Porte_Outil, true},
+                       {o.Corps, Corps_Collision::Corps_Outil, true},
+                       {o.Coupe, Corps_Collision::Partie_Coupante, r.Deplacement_Rapide}};
+        for (const auto& x : solides) {
+            if (!x.mesure || !x.solide.Present()) continue;
+            cache.Debuts.push_back(liste.size());
+            liste.push_back(&x.solide.Arbre);
+            ajouter(*r.Repere_Outil, x.quel, -1);
+        }
+    }
+    if (r.Machine && !r.Machine->Elements_Collision_Supplementaires.empty()) {
+        const auto& el = r.Machine->Elements;
+        Calcule_Poses_Dessin(*r.Machine, cache.Poses, cache.Placees);
+        if (arbres.Supplementaires.size() < el.size()) arbres.Supplementaires.resize(el.size());
+        for (int16_t n : r.Machine->Elements_Collision_Supplementaires) {
+            const auto i = static_cast<std::size_t>(n);
+            if (n < 0 || i >= el.size() || i >= cache.Placees.size() || !cache.Placees[i]) continue;
+            Arbre_Maillage& a = arbres.Supplementaires[i];
+            a.Mettre_A_Jour(el[i].Maillage);
+            if (a.Arbre.Nombre_Facettes() == 0) continue;
+            cache.Debuts.push_back(liste.size());
+            liste.push_back(&a.Arbre);
+            ajouter(cache.Poses[i], Corps_Collision::Supplementaire, n);
+        }
+    }
+    // Every tree listed: each body points at its own.
+    for (std::size_t k = 0; k < cache.Corps.size(); ++k) {
+        const std::size_t fin = k + 1 < cache.Debuts.size() ? cache.Debuts[k + 1] : liste.size();
+        cache.Corps[k].Arbres = liste.data() + cache.Debuts[k];
+        cache.Corps[k].Nombre = fin - cache.Debuts[k];
+    }
+    const Resultat_Jeu res = Calculer_Jeu(cache.Corps.data(), cache.Corps.size(), piece, cache);
+    if (!res.Mesure()) return false;
+    jeu = res.Jeu;
+    corps = cache.Noms[static_cast<std::size_t>(res.Corps)];
+    return true;
 }
 
 } // namespace halvex

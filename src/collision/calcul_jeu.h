@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "collision/arbre_facettes.h"
+#include "collision/cache_collision.h"
+#include "collision/controle_collision.h"
 #include "geometry/types.h"
 #include "machine/machine.h"
 
@@ -47,22 +49,43 @@ struct Resultat_Jeu {
     bool Mesure() const { return Corps >= 0; }
 };
 
+// A body's tree and a piece's tree to measure, with the square of the gap between their
+// roots' boxes.
+struct Paire_Arbres {
+    int Corps;
+    Arbre_Facettes* Corps_Arbre;
+    Arbre_Facettes* Piece_Arbre;
+    double Borne2;
+};
+
 // Scratch storage of the query, kept from one query to the next.
 struct Cache_Jeu {
     std::vector<Paire_Distance> Pile;
-    // The trees of the piece and of the bodies handed to one query (the caller's).
+    std::vector<Paire_Arbres> Paires;
+    // The machine's query (Jeu_Machine): the trees of the piece and of the bodies, the
+    // bodies and which they are, where the drawing puts every element.
     std::vector<Arbre_Facettes*> Arbres_Piece, Arbres_Corps;
-    // The number under which the piece's world forms were computed, with the placement and
-    // the build of its trees they hold for (the caller's).
-    uint32_t Epoque_Piece = 0;
-    Matrice4 Matrice_Piece{};
-    uint64_t Generation_Piece = 0;
+    std::vector<Solide_Jeu> Corps;
+    std::vector<std::size_t> Debuts; // each body's first tree in Arbres_Corps
+    std::vector<Resultat_Collision> Noms;
+    std::vector<Matrice4> Poses;
+    std::vector<uint8_t> Placees;
 };
 
 // The least distance between the work piece and any of the `nombre` bodies, with the body
-// that gives it (the first in order among equals). Allocates nothing once the scratch
-// storage has grown.
+// that gives it (one of them when several do). Allocates nothing once the scratch storage
+// has grown.
 Resultat_Jeu Calculer_Jeu(const Solide_Jeu* corps, std::size_t nombre, const Solide_Jeu& piece,
                           Cache_Jeu& cache);
+
+// The clearance of the machine the collision request `r` describes (every Matrice as the
+// last placement pass left it): the least distance between the work piece and the bodies
+// the collision check looks at, on the check's trees (`arbres`): the collision element;
+// with Controle_Outil the tool's holder and body, and during a rapid move its cutting part;
+// the extra bodies, where the drawing puts them. The body that gives it goes into `corps`
+// (its Corps and Element, Contre the piece: Nom_Corps names it). False when there is no
+// piece or no body to measure. The piece's world forms are kept while it stands still.
+bool Jeu_Machine(const Requete_Collision& r, Cache_Collision& arbres, Cache_Jeu& cache, double& jeu,
+                 Resultat_Collision& corps);
 
 } // namespace halvex

@@ -122,32 +122,32 @@ bool Collision_Facettes(Contexte_Collision& c, int iP, int iE) {
                             c.Reguliers_Possibles, true);
 }
 
-bool Controle_Collision(Simulateur& s) {
-    Definition_Machine& m = s.Machine_Courante;
-    Calcule_Matrices(m, s.Piece, s.Piece_Chargee);
-    const int ie = m.Element_Collision;
-    if (ie < 0 || static_cast<std::size_t>(ie) >= m.Elements.size()) return false;
-    Element_Machine& element = m.Elements[static_cast<std::size_t>(ie)];
-    Element_Machine& piece = s.Piece;
-    if (element.Boites.empty()) return false;
+namespace {
 
-    const Boite_Orientee avant_piece = piece.Boite_Englobante;
-    const Boite_Orientee avant_element = element.Boite_Englobante;
+// The collision element's check: root box against the floor, then root boxes and descent.
+// True on a collision (resultat.Contre says against what).
+bool Controle_Tete(const Requete_Collision& r, const Placement_Rigide& Pp, Cache_Collision& cache,
+                   Resultat_Collision& res) {
+    if (!r.Tete || r.Tete->Boites.empty()) return false;
+    const Element_Machine& element = *r.Tete;
 
     const Placement_Rigide Pe = Placement_Depuis(element.Matrice);
     const Boite_Orientee We = Boite_Vers_Monde(element.Boites[0].Volume, Pe.R, Pe.t);
-    element.Boite_Englobante = We;
-    if (s.Panel.CHK && (Intersection_Triangle_Boite(s.Grille_Sol.Triangle_Grille_1, We) ||
-                        Intersection_Triangle_Boite(s.Grille_Sol.Triangle_Grille_2, We)))
+    res.Boite_Tete = We;
+    res.Boite_Tete_Posee = true;
+    if (r.Sol_1 && r.Sol_2 &&
+        (Intersection_Triangle_Boite(*r.Sol_1, We) || Intersection_Triangle_Boite(*r.Sol_2, We))) {
+        res.Contre = Obstacle_Collision::Sol;
         return true;
-    if (!s.Piece_Chargee || piece.Boites.empty()) return false;
+    }
+    if (!r.Piece || r.Piece->Boites.empty()) return false;
+    const Element_Machine& piece = *r.Piece;
 
-    const Placement_Rigide Pp = Placement_Depuis(piece.Matrice);
     const Boite_Orientee Wp = Boite_Vers_Monde(piece.Boites[0].Volume, Pp.R, Pp.t);
-    piece.Boite_Englobante = Wp;
+    res.Boite_Piece = Wp;
+    res.Boite_Piece_Posee = true;
     if (!Intersection_Boite_Boite(Wp, We)) return false;
 
-    Cache_Collision& cache = s.Acceleration_Collision;
     cache.Piece.Mettre_A_Jour(piece);
     cache.Element.Mettre_A_Jour(element);
     Contexte_Collision c;
@@ -157,7 +157,7 @@ bool Controle_Collision(Simulateur& s) {
     c.Placement_Element = Pe;
     c.Axes = Preparer_Axes_Boites(Wp.Axes, We.Axes);
     c.Cache = &cache;
-    c.Epoque = cache.Nouvelle_Epoque();
+    c.Epoque = cache.Epoque;
     c.Marge = 1e-7 * (1.0 + std::max(Etendue(Wp, Pp.Echelle), Etendue(We, Pe.Echelle)));
     Centres_Monde(piece.Boites, Pp, cache.Centres_Piece);
     Centres_Monde(element.Boites, Pe, cache.Centres_Element);
@@ -172,26 +172,443 @@ bool Controle_Collision(Simulateur& s) {
     const bool reponse = Collision_Boites(c, 1, 1);
 
     // Display: with a collision the colliding leaf pair was the last one recorded;
-    // otherwise the last overlapping pair of the whole walk.
+    // otherwise the last overlapping pair of the whole walk, or, when it met none, the
+    // boxes as they were before the check.
     const Paire montree = reponse ? Paire{c.Feuille_Piece, c.Feuille_Element} : Derniere_Paire(c, 1, 1);
+    res.Boite_Piece_Posee = res.Boite_Tete_Posee = montree.Valide();
     if (montree.Valide()) {
-        piece.Boite_Englobante =
+        res.Boite_Piece =
             Boite_Vers_Monde(piece.Boites[static_cast<std::size_t>(montree.P)].Volume, Pp.R, Pp.t);
-        element.Boite_Englobante =
+        res.Boite_Tete =
             Boite_Vers_Monde(element.Boites[static_cast<std::size_t>(montree.E)].Volume, Pe.R, Pe.t);
-    } else {
-        piece.Boite_Englobante = avant_piece;
-        element.Boite_Englobante = avant_element;
     }
-    if (c.Feuille_Piece >= 0) {
-        cache.Listes_Piece.Montrer(piece.Boites, static_cast<std::size_t>(c.Feuille_Piece), piece.Matrice, Pp,
-                                   cache.Piece.Generation(), s.Facettes_Piece_Monde);
-        cache.Listes_Element.Montrer(element.Boites, static_cast<std::size_t>(c.Feuille_Element),
-                                     element.Matrice, Pe, cache.Element.Generation(),
-                                     s.Facettes_Element_Monde);
-    }
-    s.Ui->Redessiner();
+    res.Feuille_Piece = c.Feuille_Piece;
+    res.Feuille_Tete = c.Feuille_Element;
+    res.Redessiner = true;
+    if (reponse) res.Contre = Obstacle_Collision::Piece;
     return reponse;
+}
+
+// What the tool and the extra bodies are tested against, placed for this check: the floor
+// tree, or the piece's facets (its whole-mesh tree, or the trees of its boxes when the
+// partition does not follow the mesh), with a world box around everything it holds and
+// the part of the margin it brings (its longest facet edge, the magnitude of its
+// coordinates). The piece's trees are brought up to date only when a body comes near.
+struct Obstacle {
+    Arbre_Facettes* Arbre = nullptr;
+    const Element_Machine* Piece = nullptr;
+    const Placement_Rigide* Placement = nullptr;
+    uint32_t Epoque = 0; // check number of its world forms
+    double Boite[6];     // world centre and half extents, set with the rest
+    double Etendue;
+    double Marge;
+    bool Present() const { return Arbre || Piece; }
+    void Fixer_Marge(double diametre) {
+        Marge = Tolerance_Contact * diametre * Placement->Echelle + 1e-6 * (1.0 + Etendue);
+    }
+};
+
+double Etendue_Boite(const double* b) {
+    return std::max({std::fabs(b[0]), std::fabs(b[1]), std::fabs(b[2])}) + b[3] + b[4] + b[5];
+}
+
+// The part of the margin a body within a ball of radius r brings, d its longest facet
+// edge. The rounding part of the exact test's margin grows with the magnitude of the
+// body's coordinates, which near the obstacle stay within the obstacle's plus 2r.
+double Marge_Corps(double r, double d) {
+    return Tolerance_Contact * d * (1.0 + 1e-6) + 1e-6 * (1.0 + 3.0 * r);
+}
+
+// Whether a body within the ball (centre c in machine coordinates, radius r, the body
+// placed rigidly) comes near the obstacle: the cube around the ball, which holds the box
+// the exact test starts from, within the largest margin that test may use (`marge`, the
+// body's part of it). False: the exact test answers no.
+bool Pres(const Vecteur& c, double r, double marge, const Obstacle& o) {
+    if (!o.Present()) return false;
+    const double m = r * (1.0 + 1e-9) + marge + o.Marge;
+    return std::fabs(c.X - o.Boite[0]) <= m + o.Boite[3] && std::fabs(c.Y - o.Boite[1]) <= m + o.Boite[4] &&
+           std::fabs(c.Z - o.Boite[2]) <= m + o.Boite[5];
+}
+
+// Bound on the magnitude of the world coordinates of a placed tree.
+double Etendue_Arbre(const Arbre_Facettes& a, const Placement_Rigide& P) {
+    double c[6];
+    Boite_Alignee_Monde(a.Boite_Min(), a.Boite_Max(), P, c);
+    return Etendue_Boite(c);
+}
+
+// The exact test of the body placed by M against one obstacle.
+bool Contact(Arbre_Facettes& corps, const Matrice4& M, Obstacle& o, Cache_Collision& cache) {
+    const Placement_Rigide P = Placement_Depuis(M);
+    const double marge = 1e-7 * (1.0 + std::max(Etendue_Arbre(corps, P), o.Etendue));
+    if (o.Arbre)
+        return Contact_Arbres(corps, P, cache.Epoque, *o.Arbre, *o.Placement, o.Epoque, marge, cache.Pile);
+    cache.Piece.Mettre_A_Jour(*o.Piece);
+    // While the piece stands still its world forms are kept from check to check.
+    if (cache.Epoque_Piece == 0 || !(cache.Matrice_Piece == o.Piece->Matrice)) {
+        cache.Epoque_Piece = cache.Epoque;
+        cache.Matrice_Piece = o.Piece->Matrice;
+    }
+    o.Epoque = cache.Epoque_Piece;
+    if (Arbre_Facettes* global = cache.Piece.Global())
+        return Contact_Arbres(corps, P, cache.Epoque, *global, *o.Placement, o.Epoque, marge, cache.Pile);
+    for (std::size_t i = 0; i < cache.Piece.Nombre_Boites(); ++i) {
+        Arbre_Facettes* boite = cache.Piece.Arbre(i);
+        if (boite &&
+            Contact_Arbres(corps, P, cache.Epoque, *boite, *o.Placement, o.Epoque, marge, cache.Pile))
+            return true;
+    }
+    return false;
+}
+
+// One body of the check: its tree, and the ball around it in machine coordinates.
+struct Corps_Place {
+    Arbre_Facettes* Arbre;
+    Vecteur Centre;
+    double Rayon;
+};
+
+// What a body placed by M touches: the floor, then (when `piece`) the piece. `pose` gives
+// M, worked out only when the body's ball comes near an obstacle.
+template <typename Pose>
+Obstacle_Collision Tester_Corps(const Corps_Place& c, Pose pose, Obstacle& sol, Obstacle& piece_o, bool piece,
+                                Cache_Collision& cache) {
+    if (c.Arbre->Nombre_Facettes() == 0) return Obstacle_Collision::Aucun;
+    const double marge = Marge_Corps(c.Rayon, c.Arbre->Diametre_Max());
+    const bool pres_sol = Pres(c.Centre, c.Rayon, marge, sol);
+    const bool pres_piece = piece && Pres(c.Centre, c.Rayon, marge, piece_o);
+    if (!pres_sol && !pres_piece) return Obstacle_Collision::Aucun;
+    const Matrice4& M = pose();
+    if (pres_sol && Contact(*c.Arbre, M, sol, cache)) return Obstacle_Collision::Sol;
+    if (pres_piece && Contact(*c.Arbre, M, piece_o, cache)) return Obstacle_Collision::Piece;
+    return Obstacle_Collision::Aucun;
+}
+
+bool Noter(Resultat_Collision& res, Obstacle_Collision contre, Corps_Collision corps, int element) {
+    if (contre == Obstacle_Collision::Aucun) return false;
+    res.Touche = true;
+    res.Corps = corps;
+    res.Element = element;
+    res.Contre = contre;
+    return true;
+}
+
+// The ball (c1, r1) grown to hold the ball (c2, r2) too; r1 < 0: none yet.
+void Reunir(Vecteur& c1, double& r1, const Vecteur& c2, double r2) {
+    if (r1 < 0.0) {
+        c1 = c2;
+        r1 = r2;
+        return;
+    }
+    const double d = Distance(c1, c2);
+    if (d + r2 <= r1) return;
+    if (d + r1 <= r2) {
+        c1 = c2;
+        r1 = r2;
+        return;
+    }
+    const double r = (d + r1 + r2) / 2.0;
+    c1 = Translater(c1, Soustraire(c2, c1), (r - r1) / d);
+    r1 = r * (1.0 + 1e-12);
+}
+
+// A point of the frame an element of the main sequence is drawn in, in machine coordinates.
+Vecteur Point_Principal(const Element_Machine& e, const Vecteur& p) {
+    if (e.Type_axe == Axe_Rotatif_Local || e.Type_axe == Axe_Lineaire_Local || e.Type_axe == Axe_Magasin ||
+        e.Type_axe == Axe_Piece)
+        return Transforme_Point(Pose_Principale(e), p);
+    return Transforme_Point(e.Matrice, p);
+}
+
+// Half the range of linear values a group's ball is made for (mm): the ball is made
+// again once a value leaves it.
+constexpr double Ecart_Boule = 25.0;
+
+bool Lineaire(int16_t type) {
+    return type == Axe_Lineaire_Chaine || type == Axe_Lineaire_Local;
+}
+
+// The extra bodies and their groups prepared for the plan: trees built, balls of their
+// facets, the groups' elements in order.
+void Preparer_Supplementaires(const Definition_Machine& m, Cache_Collision& cache) {
+    const auto& el = m.Elements;
+    const Plan_Dessin& plan = cache.Plan;
+    if (cache.Supplementaires.size() < el.size()) cache.Supplementaires.resize(el.size());
+    cache.Corps_Prepares.clear();
+    cache.Noeuds_Prepares.clear();
+    cache.Groupes_Prepares.assign(plan.Groupes().size(), Cache_Collision::Groupe_Prepare{});
+    std::vector<int> corps_de(el.size(), -1);
+    for (int16_t n : m.Elements_Collision_Supplementaires) {
+        const auto i = static_cast<std::size_t>(n);
+        if (n < 0 || i >= el.size() || plan.Parents()[i] == -2) continue; // not drawn
+        Arbre_Maillage& a = cache.Supplementaires[i];
+        a.Mettre_A_Jour(el[i].Maillage);
+        corps_de[i] = static_cast<int>(cache.Corps_Prepares.size());
+        cache.Corps_Prepares.push_back({n, plan.Groupe_De(i), &a.Arbre, a.Arbre.Centre_Boule(),
+                                        a.Arbre.Rayon_Boule(), a.Arbre.Diametre_Max()});
+    }
+    for (std::size_t g = 0; g < plan.Groupes().size(); ++g) {
+        const auto& groupe = plan.Groupes()[g];
+        auto& gp = cache.Groupes_Prepares[g];
+        gp.Ancre = groupe.Ancre;
+        gp.Debut = static_cast<int>(cache.Noeuds_Prepares.size());
+        for (int16_t x : groupe.Noeuds) {
+            Cache_Collision::Noeud_Prepare n;
+            n.Element = x;
+            n.Corps = corps_de[static_cast<std::size_t>(x)];
+            n.Lineaire = Lineaire(el[static_cast<std::size_t>(x)].Type_axe);
+            cache.Noeuds_Prepares.push_back(n);
+        }
+        gp.Fin = static_cast<int>(cache.Noeuds_Prepares.size());
+        for (int k = gp.Debut; k < gp.Fin; ++k) {
+            const int16_t parent = plan.Parents()[static_cast<std::size_t>(
+                cache.Noeuds_Prepares[static_cast<std::size_t>(k)].Element)];
+            for (int j = gp.Debut; j < gp.Fin; ++j)
+                if (cache.Noeuds_Prepares[static_cast<std::size_t>(j)].Element == parent)
+                    cache.Noeuds_Prepares[static_cast<std::size_t>(k)].Parent = j;
+        }
+    }
+    cache.Chemin.reserve(el.size());
+    cache.Generation_Preparee = plan.Generation();
+}
+
+// The ball around every extra body of group g, in the frame of the element the group
+// hangs from: carried up the group's elements without working out a turn, for every
+// linear value within Ecart_Boule of the present one. Kept while it holds.
+void Boule_Du_Groupe(const Definition_Machine& m, Cache_Collision::Groupe_Prepare& g,
+                     Cache_Collision& cache) {
+    const auto& el = m.Elements;
+    auto* noeuds = cache.Noeuds_Prepares.data();
+    if (g.Valide) {
+        bool valide = true;
+        for (int k = g.Debut; valide && k < g.Fin; ++k)
+            valide = !noeuds[k].Lineaire || std::fabs(el[static_cast<std::size_t>(noeuds[k].Element)].Valeur -
+                                                      noeuds[k].Valeur) <= Ecart_Boule;
+        if (valide) return;
+    }
+    for (int k = g.Debut; k < g.Fin; ++k)
+        noeuds[k].Rayon = -1.0;
+    g.Rayon = -1.0;
+    g.Diametre = 0.0;
+    for (int k = g.Debut; k < g.Fin; ++k) {
+        Cache_Collision::Noeud_Prepare& n = noeuds[k];
+        const Element_Machine& e = el[static_cast<std::size_t>(n.Element)];
+        n.Valeur = e.Valeur;
+        Vecteur c = n.Centre;
+        double r = n.Rayon;
+        if (n.Corps >= 0) {
+            const auto& corps = cache.Corps_Prepares[static_cast<std::size_t>(n.Corps)];
+            if (corps.Arbre->Nombre_Facettes() > 0) {
+                Reunir(c, r, corps.Centre, corps.Rayon);
+                g.Diametre = std::max(g.Diametre, corps.Diametre);
+            }
+        }
+        if (r < 0.0) continue;
+        Borne_Transformation_Propre(e, c, r, Ecart_Boule);
+        if (n.Parent < 0) {
+            g.Centre = c;
+            g.Rayon = r;
+        } else {
+            Reunir(noeuds[n.Parent].Centre, noeuds[n.Parent].Rayon, c, r);
+        }
+    }
+    g.Valide = true;
+}
+
+// Whether any extra body of group g may be near an obstacle (worked out once per check).
+bool Groupe_Pres(const Definition_Machine& m, int g, Obstacle& sol, Obstacle& piece, Cache_Collision& cache) {
+    Cache_Collision::Groupe_Prepare& gp = cache.Groupes_Prepares[static_cast<std::size_t>(g)];
+    if (gp.Epoque == cache.Epoque) return gp.Pres;
+    Boule_Du_Groupe(m, gp, cache);
+    bool pres = false;
+    if (gp.Rayon >= 0.0) {
+        const Vecteur w = Point_Principal(m.Elements[static_cast<std::size_t>(gp.Ancre)], gp.Centre);
+        const double marge = Marge_Corps(gp.Rayon, gp.Diametre);
+        pres = Pres(w, gp.Rayon, marge, sol) || Pres(w, gp.Rayon, marge, piece);
+    }
+    gp.Epoque = cache.Epoque;
+    gp.Pres = pres;
+    return pres;
+}
+
+// The extra bodies of the machine, in the order listed. They are prepared when the plan
+// is worked out again (a machine load, another list of extra bodies).
+bool Tester_Supplementaires(const Definition_Machine& m, Obstacle& sol, Obstacle& piece,
+                            Cache_Collision& cache, Resultat_Collision& res) {
+    const auto& el = m.Elements;
+    const bool fidele = cache.Plan.Mettre_A_Jour(m);
+    if (cache.Generation_Preparee != cache.Plan.Generation()) Preparer_Supplementaires(m, cache);
+    if (!fidele) {
+        // Drawn frames that do not follow the placement pass: the whole drawing is walked.
+        Calcule_Poses_Dessin(m, cache.Poses_Dessin, cache.Poses_Placees);
+        for (const auto& corps : cache.Corps_Prepares) {
+            const auto i = static_cast<std::size_t>(corps.Element);
+            if (i >= cache.Poses_Placees.size() || !cache.Poses_Placees[i]) continue;
+            const Matrice4& M = cache.Poses_Dessin[i];
+            const Corps_Place c{corps.Arbre, Transforme_Point(M, corps.Centre), corps.Rayon};
+            if (Noter(res,
+                      Tester_Corps(
+                          c, [&]() -> const Matrice4& { return M; }, sol, piece, true, cache),
+                      Corps_Collision::Supplementaire, corps.Element))
+                return true;
+        }
+        return false;
+    }
+    const auto& parents = cache.Plan.Parents();
+    for (const auto& corps : cache.Corps_Prepares) {
+        if (corps.Groupe >= 0 && !Groupe_Pres(m, corps.Groupe, sol, piece, cache)) continue;
+        // The ball carried up to the element of the main sequence the body hangs from.
+        Corps_Place c{corps.Arbre, corps.Centre, corps.Rayon};
+        auto& chemin = cache.Chemin;
+        chemin.clear();
+        int x = corps.Element;
+        while (parents[static_cast<std::size_t>(x)] >= 0) {
+            Borne_Transformation_Propre(el[static_cast<std::size_t>(x)], c.Centre, c.Rayon);
+            chemin.push_back(static_cast<int16_t>(x));
+            x = parents[static_cast<std::size_t>(x)];
+        }
+        const Element_Machine& ancre = el[static_cast<std::size_t>(x)];
+        c.Centre = Point_Principal(ancre, c.Centre);
+        Matrice4 M;
+        const Obstacle_Collision contre = Tester_Corps(
+            c,
+            [&]() -> const Matrice4& {
+                M = Pose_Principale(ancre);
+                for (auto k = chemin.rbegin(); k != chemin.rend(); ++k)
+                    Appliquer_Transformation_Propre(el[static_cast<std::size_t>(*k)], M);
+                return M;
+            },
+            sol, piece, true, cache);
+        if (Noter(res, contre, Corps_Collision::Supplementaire, corps.Element)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resultat_Collision& res) {
+    // The boxes are read only where their flags say they were set.
+    res.Touche = false;
+    res.Corps = Corps_Collision::Aucun;
+    res.Element = -1;
+    res.Contre = Obstacle_Collision::Aucun;
+    res.Boite_Tete_Posee = res.Boite_Piece_Posee = false;
+    res.Feuille_Piece = res.Feuille_Tete = -1;
+    res.Redessiner = false;
+    cache.Nouvelle_Epoque();
+    const bool avec_piece = r.Piece && !r.Piece->Boites.empty();
+    const Placement_Rigide Pp = avec_piece ? Placement_Depuis(r.Piece->Matrice) : Placement_Rigide{};
+    if (Controle_Tete(r, Pp, cache, res)) {
+        Noter(res, res.Contre, Corps_Collision::Element_Collision, r.Numero_Tete);
+        return;
+    }
+
+    const bool outil = r.Controle_Outil && (r.Outil_Broche || r.Porte);
+    const bool supplementaires = r.Machine && !r.Machine->Elements_Collision_Supplementaires.empty();
+    if (!outil && !supplementaires) return;
+
+    Obstacle sol, piece;
+    if (r.Sol_1 && r.Sol_2) {
+        Arbre_Sol& a = cache.Sol;
+        a.Mettre_A_Jour(*r.Sol_1, *r.Sol_2, cache.Epoque);
+        sol.Arbre = &a.Arbre;
+        sol.Epoque = a.Epoque;
+        sol.Placement = &a.Placement;
+        std::copy(a.Boite, a.Boite + 6, sol.Boite);
+        sol.Etendue = a.Etendue;
+        sol.Fixer_Marge(a.Arbre.Diametre_Max());
+    }
+    if (avec_piece) {
+        // The root box bounds the whole mesh: every facet, so every facet edge, lies in it.
+        const Boite_Orientee& v = r.Piece->Boites[0].Volume;
+        const auto& h = v.Demi_Longueurs;
+        const double bas[3] = {v.Centre.X - h[0], v.Centre.Y - h[1], v.Centre.Z - h[2]};
+        const double haut[3] = {v.Centre.X + h[0], v.Centre.Y + h[1], v.Centre.Z + h[2]};
+        piece.Piece = r.Piece;
+        piece.Placement = &Pp;
+        Boite_Alignee_Monde(bas, haut, Pp, piece.Boite);
+        piece.Etendue = Etendue_Boite(piece.Boite);
+        piece.Fixer_Marge(2.0 * std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]));
+    }
+
+    if (outil) {
+        Preparer_Outil(r, cache);
+        Solides_Outil& s = cache.Outil;
+        const Matrice4& M = r.Repere_Outil ? *r.Repere_Outil : Matrice_Identite;
+        auto pose = [&]() -> const Matrice4& { return M; };
+        const struct {
+            Solide_Outil& solide;
+            Corps_Collision corps;
+            bool piece;
+        } solides[] = {{s.Porte, Corps_Collision::Porte_Outil, true},
+                       {s.Corps, Corps_Collision::Corps_Outil, true},
+                       {s.Coupe, Corps_Collision::Partie_Coupante, r.Deplacement_Rapide}};
+        for (const auto& x : solides) {
+            const Corps_Place c{&x.solide.Arbre, Transforme_Point(M, x.solide.Arbre.Centre_Boule()),
+                                x.solide.Arbre.Rayon_Boule()};
+            if (Noter(res, Tester_Corps(c, pose, sol, piece, x.piece, cache), x.corps, -1)) return;
+        }
+    }
+
+    if (supplementaires) Tester_Supplementaires(*r.Machine, sol, piece, cache, res);
+}
+
+void Preparer_Outil(const Requete_Collision& r, Cache_Collision& cache) {
+    if (cache.Outil_A_Revoir || cache.Outil_Vu != r.Outil_Broche || cache.Porte_Vue != r.Porte) {
+        cache.Outil.Mettre_A_Jour(r.Outil_Broche, r.Porte);
+        cache.Outil_Vu = r.Outil_Broche;
+        cache.Porte_Vue = r.Porte;
+        cache.Outil_A_Revoir = false;
+    }
+}
+
+void Preparer_Corps_Supplementaires(const Definition_Machine& m, Cache_Collision& cache) {
+    cache.Oublier_Outil();
+    cache.Plan.Oublier();
+    cache.Plan.Mettre_A_Jour(m);
+    if (cache.Generation_Preparee != cache.Plan.Generation()) Preparer_Supplementaires(m, cache);
+}
+
+void Montrer_Feuilles(const Requete_Collision& r, const Resultat_Collision& res, Cache_Collision& cache,
+                      std::vector<Facette>& Facettes_Piece, std::vector<Facette>& Facettes_Element) {
+    if (res.Feuille_Piece < 0 || !r.Piece || !r.Tete) return;
+    cache.Listes_Piece.Montrer(r.Piece->Boites, static_cast<std::size_t>(res.Feuille_Piece), r.Piece->Matrice,
+                               Placement_Depuis(r.Piece->Matrice), cache.Piece.Generation(), Facettes_Piece);
+    cache.Listes_Element.Montrer(r.Tete->Boites, static_cast<std::size_t>(res.Feuille_Tete), r.Tete->Matrice,
+                                 Placement_Depuis(r.Tete->Matrice), cache.Element.Generation(),
+                                 Facettes_Element);
+}
+
+std::string Nom_Corps(const Resultat_Collision& res, const std::vector<Element_Machine>& Elements) {
+    switch (res.Corps) {
+    case Corps_Collision::Porte_Outil:
+        return Nom_Porte_Outil;
+    case Corps_Collision::Corps_Outil:
+        return Nom_Corps_Outil;
+    case Corps_Collision::Partie_Coupante:
+        return res.Contre == Obstacle_Collision::Piece ? Nom_Partie_Coupante_Rapide : Nom_Partie_Coupante;
+    case Corps_Collision::Element_Collision:
+    case Corps_Collision::Supplementaire: {
+        const auto i = static_cast<std::size_t>(res.Element);
+        if (res.Element >= 0 && i < Elements.size() && !Elements[i].Nom.empty()) return Elements[i].Nom;
+        return "Element" + std::to_string(res.Element);
+    }
+    case Corps_Collision::Aucun:
+        break;
+    }
+    return {};
+}
+
+std::string Nom_Obstacle(const Resultat_Collision& res) {
+    switch (res.Contre) {
+    case Obstacle_Collision::Sol:
+        return Nom_Sol;
+    case Obstacle_Collision::Piece:
+        return Nom_Piece;
+    case Obstacle_Collision::Aucun:
+        break;
+    }
+    return {};
 }
 
 } // namespace halvex

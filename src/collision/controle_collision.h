@@ -1,8 +1,10 @@
-// The collision check: does the machine's collision element touch the floor plane or the
-// work piece? Root box against the floor, then a descent of the two box partitions down
-// to the triangles. Machine coordinates, lengths in mm.
+// The collision check as a query: meshes, poses and options in; touched or not, the pair,
+// the display boxes out. The machine's collision element by its box partitions, the tool,
+// its holder and the extra bodies by their facet trees. Machine coordinates, mm.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "collision/arbre_facettes.h"
@@ -10,7 +12,7 @@
 #include "geometry/intersection.h"
 #include "geometry/types.h"
 #include "kinematics/transformation.h"
-#include "simulation/simulateur.h"
+#include "machine/machine.h"
 
 namespace halvex {
 
@@ -39,7 +41,7 @@ struct Contexte_Collision {
 // element boxes numbered from iE (inner loop): a pair whose boxes overlap is opened when
 // both have children, or tested facet against facet when both hold facets; True at the
 // first colliding pair of facets. Pairs that only the display would record (neither both
-// divided nor both holding facets) are not tested here: Controle_Collision finds the last
+// divided nor both holding facets) are not tested here: the check finds the last
 // overlapping pair afterwards when no collision was found.
 bool Collision_Boites(Contexte_Collision& c, int iP, int iE);
 
@@ -49,16 +51,95 @@ bool Collision_Boites(Contexte_Collision& c, int iP, int iE);
 // as the last leaf pair tested.
 bool Collision_Facettes(Contexte_Collision& c, int iP, int iE);
 
-// The check on the simulator's current machine and work piece: recomputes the placements
-// (Calcule_Matrices), tests the collision element's root box against the two floor
-// triangles when "Grille Z" is ticked, then (a work piece being loaded) the two root boxes
-// and the descent. Leaves for the display the Boite_Englobante of the piece and of the
-// collision element (the last overlapping pair the descent met, or their values before
-// the check when it met none) and Facettes_Piece_Monde / Facettes_Element_Monde (the last
-// leaf pair tested), then redraws through the UI port. The early answers (floor, no
-// piece, root boxes apart) return without redrawing, with the world root boxes shown.
-// A machine without a valid collision element or partition answers False, changing nothing.
-// The facet trees are rebuilt here, lazily, when a partition or its mesh changed.
-bool Controle_Collision(Simulateur& s);
+// The bodies a check tests, and what they can touch.
+enum class Corps_Collision : uint8_t {
+    Aucun,
+    Element_Collision, // the machine's collision element (the spindle head)
+    Porte_Outil,
+    Corps_Outil,     // the tool's body above its cutting part
+    Partie_Coupante, // the tool's cutting part with its end shape
+    Supplementaire,  // an element of Elements_Collision_Supplementaires
+};
+enum class Obstacle_Collision : uint8_t { Aucun, Sol, Piece };
+
+// What one check needs: meshes, poses (each element's Matrice as the last pass left it)
+// and options. Pointers to absent parts are null.
+struct Requete_Collision {
+    // The collision element (with its box partition) and its number.
+    const Element_Machine* Tete = nullptr;
+    int Numero_Tete = -1;
+    // The work piece when one is loaded, with its partition.
+    const Element_Machine* Piece = nullptr;
+    // The floor plane's two triangles, when "Grille Z" is ticked.
+    const Facette* Sol_1 = nullptr;
+    const Facette* Sol_2 = nullptr;
+    // The tool in the spindle and its holder, in the frame Repere_Outil (machine
+    // coordinates); checked when Controle_Outil is set. The cutting part meets the piece
+    // only during a rapid move.
+    const Outil* Outil_Broche = nullptr;
+    const Porte_Outil* Porte = nullptr;
+    const Matrice4* Repere_Outil = nullptr;
+    bool Controle_Outil = true;
+    bool Deplacement_Rapide = false;
+    // The machine, for its extra bodies (Elements_Collision_Supplementaires), drawn where
+    // the drawing puts them from the element values and the Matrice of the last pass;
+    // null: no extra body. An element the drawing does not reach is not checked.
+    const Definition_Machine* Machine = nullptr;
+};
+
+// The answer: whether something touched, the first pair found (bodies in the order of the
+// enumeration above, extra bodies in the order listed; against the floor before the
+// piece), and what the collision element's check leaves for the display: the two shown
+// boxes when it set them (otherwise they keep their values), the last leaf pair tested,
+// and whether that check asks for a redraw.
+struct Resultat_Collision {
+    bool Touche = false;
+    Corps_Collision Corps = Corps_Collision::Aucun;
+    int Element = -1; // element number of the collision element or of an extra body
+    Obstacle_Collision Contre = Obstacle_Collision::Aucun;
+
+    bool Boite_Tete_Posee = false, Boite_Piece_Posee = false;
+    Boite_Orientee Boite_Tete, Boite_Piece;
+    int Feuille_Piece = -1, Feuille_Tete = -1;
+    bool Redessiner = false;
+};
+
+// The check. First the collision element exactly as the machine's own check runs it:
+// its root box against the floor triangles, then (a piece being loaded) the two root
+// boxes and the descent of the partitions, which decides the display results. Then, in
+// this order, the holder, the tool's body and its cutting part (when Controle_Outil is
+// set), then the extra bodies, each against the floor and the piece by the exact test of
+// their facet trees (Contact_Arbres). Allocates nothing once the trees are built; the
+// trees are built here, lazily, when a partition, a mesh or the tool changed.
+void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resultat_Collision& resultat);
+
+// The solids of the tool and holder the request names, rebuilt when they are others than
+// those last built (or after a machine load).
+void Preparer_Outil(const Requete_Collision& r, Cache_Collision& cache);
+
+// Prepares the machine's extra bodies now (their trees, the drawing's tree, their groups)
+// rather than at the first check, and has the tool's solids looked at again; called at
+// every machine load, so that nothing prepared for an earlier machine is kept. The
+// machine's structure, origins, axes and meshes, and the tools' dimensions, stay as
+// loaded between two calls; the element list and the list of extra bodies may change
+// (they are watched).
+void Preparer_Corps_Supplementaires(const Definition_Machine& m, Cache_Collision& cache);
+
+// The facets of the last leaf pair tested by the collision element's check, in machine
+// coordinates, into the display lists (their storage is swapped in and out, see
+// Listes_Monde). Nothing when no leaf pair was tested.
+void Montrer_Feuilles(const Requete_Collision& r, const Resultat_Collision& resultat, Cache_Collision& cache,
+                      std::vector<Facette>& Facettes_Piece, std::vector<Facette>& Facettes_Element);
+
+// The names of the log line that reports a collision: the body (the element's name from
+// the machine file, "Element" + its number when it has none) and what it touched.
+inline constexpr const char* Nom_Porte_Outil = "Porte-outil";
+inline constexpr const char* Nom_Corps_Outil = "Corps outil";
+inline constexpr const char* Nom_Partie_Coupante = "Outil (partie coupante)";
+inline constexpr const char* Nom_Partie_Coupante_Rapide = "Outil (partie coupante, déplacement rapide)";
+inline constexpr const char* Nom_Sol = "Sol";
+inline constexpr const char* Nom_Piece = "Pièce";
+std::string Nom_Corps(const Resultat_Collision& resultat, const std::vector<Element_Machine>& Elements);
+std::string Nom_Obstacle(const Resultat_Collision& resultat);
 
 } // namespace halvex

@@ -79,7 +79,8 @@ void Calcul_Verins(const Definition_Machine& Machine, const Vecteur& P, const Re
     }
 }
 
-// The strut slots 7 to 15 into the elements, as the kinematics leaves them.
+} // namespace
+
 void Ecrire_Verins(Definition_Machine& Machine, const Valeurs_Articulations& q) {
     for (std::size_t i = Premier_Verin; i < q.size() && i < Machine.Elements.size(); ++i)
         Machine.Elements[i].Valeur = q[i];
@@ -91,8 +92,6 @@ Valeurs_Axes Slots_Axes(const Valeurs_Articulations& q) {
         v[i] = q[i];
     return v;
 }
-
-} // namespace
 
 Repere Compose_Repere(const Definition_Machine& Machine, const Valeurs_Axes& valeurs, int n) {
     Matrice4 M = Matrice_Identite;

@@ -55,6 +55,11 @@ Valeurs_Articulations Calcul_Articulations(const Definition_Machine& Machine, co
 // the column values 1 to 3 place, as Actualise_Tripode computes them), changing nothing.
 Valeurs_Articulations Articulations_Axes(const Definition_Machine& Machine, const Valeurs_Axes& axes);
 
+// The strut slots 7 to 15 into the elements' values, as the kinematics leaves them.
+void Ecrire_Verins(Definition_Machine& Machine, const Valeurs_Articulations& q);
+// The axis values (slots 1 to 6; slot 7 stays 0) of joint values.
+Valeurs_Axes Slots_Axes(const Valeurs_Articulations& q);
+
 // The inverse of Pose_Machine: a pose in machine coordinates (tip and tool axis) seen in
 // the program frame of the work piece's Matrice (a rigid placement).
 Position_Outil Pose_Programme(const Element_Machine& Piece, const Position_Outil& pose);

@@ -2,6 +2,8 @@
 // rule, every limit of the model checked before anything is changed.
 #include "machine/definition_machine.h"
 
+#include <algorithm>
+
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "machine/ini.h"
@@ -36,6 +38,29 @@ bool Contient_Cycle(const std::vector<Element_Machine>& elements, int e, std::ve
         if (Contient_Cycle(elements, el.Element_V[static_cast<std::size_t>(j)], etat)) return true;
     etat[static_cast<std::size_t>(e)] = 2;
     return false;
+}
+
+// "Elements_Collision_Supplementaires": element numbers 0..E separated by commas, blanks
+// allowed around them; missing or empty: none. An empty item is skipped; a number listed
+// twice, or the collision element (checked on its own), is kept out.
+std::vector<int16_t> Lire_Elements_Collision(const Lecteur_Ini& l, const std::string& section, int E,
+                                             int collision) {
+    const std::string cle = "Elements_Collision_Supplementaires";
+    std::vector<int16_t> liste;
+    std::string reste = l.Texte(section, cle);
+    while (!reste.empty()) {
+        const bool dernier = reste.find(',') == std::string::npos;
+        const std::string item = Sans_Blancs(dernier ? reste : Gauche_Premier(reste, ","));
+        reste = dernier ? std::string() : Droite_Premier(reste, ",");
+        if (item.empty()) continue;
+        const bool chiffres = item.find_first_not_of("0123456789") == std::string::npos;
+        const auto n = Lire_Entier16(item);
+        if (!chiffres || !n || *n > E)
+            throw Refus_Ini(section, cle,
+                            "« " + item + " » n'est pas un numéro d'élément de 0 à " + std::to_string(E));
+        if (*n != collision && std::find(liste.begin(), liste.end(), *n) == liste.end()) liste.push_back(*n);
+    }
+    return liste;
 }
 
 } // namespace
@@ -84,6 +109,7 @@ bool Charger_Definition_Machine(const std::string& Fichier, Definition_Machine& 
         m.Element_Collision = l.Borne(M, "Element_Collision", 0, E);
         m.Element_Tripode = l.Borne(M, "Element_Tripode", 0, E);
         m.Element_Principaux = l.Borne(M, "Element_Principaux", 0, E);
+        m.Elements_Collision_Supplementaires = Lire_Elements_Collision(l, M, E, m.Element_Collision);
         m.Position0 = l.Vecteur3(M, "Position0_X", "Position0_Y", "Position0_Z");
         m.Orientation0 = l.Vecteur3(M, "Orientation0_X", "Orientation0_Y", "Orientation0_Z");
         // Optional checks along the moves: the margin to the travel limits that warns (0: no

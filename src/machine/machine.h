@@ -54,6 +54,9 @@ struct Definition_Machine {
     int16_t Element_Tripode = 0;
     int16_t Element_Principaux = 0;
     int16_t Element_Collision = 0;
+    // Moving bodies checked, as the tool is, against the floor and the work piece besides
+    // the collision element (key "Elements_Collision_Supplementaires"); empty: none.
+    std::vector<int16_t> Elements_Collision_Supplementaires;
     int16_t NB_axe = 0;
     int16_t Outil_Broche = 0;
     double Longueur_Outil_Broche = 0.0;

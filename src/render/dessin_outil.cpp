@@ -22,14 +22,23 @@ GLUquadric* Dessin_Outils::Quadrique() {
     return quadrique_;
 }
 
-void Dessin_Outils::Dessine_Outil(const Outil& outil, const Vecteur& q) {
+namespace {
+void Couleur_Outil(bool rouge) {
+    if (rouge)
+        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    else
+        glColor4f(0.7f, 0.35f, 0.0f, 1.0f);
+}
+} // namespace
+
+void Dessin_Outils::Dessine_Outil(const Outil& outil, const Vecteur& q, bool coupe_rouge, bool corps_rouge) {
     GLUquadric* quad = Quadrique();
     if (quad == nullptr) return;
     const double D = outil.Diametre, R = outil.RayonCoin, Lc = outil.LgCone, Dc = outil.DiametreCorp,
                  Lu = outil.LG_Coupe, L = outil.LG;
     gluQuadricNormals(quad, GLU_SMOOTH);
     glShadeModel(GL_FLAT);
-    glColor4f(0.7f, 0.35f, 0.0f, 1.0f);
+    Couleur_Outil(coupe_rouge);
     glPushMatrix();
     glTranslated(q.X, q.Y, q.Z - L);
     switch (outil.Type) {
@@ -61,14 +70,19 @@ void Dessin_Outils::Dessine_Outil(const Outil& outil, const Vecteur& q) {
     }
     gluCylinder(quad, D / 2, D / 2, Lu, Tranches, 1);
     glTranslated(0, 0, Lu);
+    Couleur_Outil(corps_rouge);
     gluDisk(quad, Dc / 2, D / 2, Tranches, 1);
     gluCylinder(quad, Dc / 2, Dc / 2, L - Lu, Tranches, 1);
     glPopMatrix();
 }
 
-void Dessin_Outils::Dessine_Porte_Outil(const Porte_Outil& porte, const Vecteur& q, const Vecteur& axe) {
+void Dessin_Outils::Dessine_Porte_Outil(const Porte_Outil& porte, const Vecteur& q, const Vecteur& axe,
+                                        bool rouge) {
     GLUquadric* quad = Quadrique();
-    glColor4f(0.0f, 0.3f, 0.6f, 1.0f);
+    if (rouge)
+        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    else
+        glColor4f(0.0f, 0.3f, 0.6f, 1.0f);
     if (axe.Z == 0) {
         if (axe.X == 1) glRotated(-90, 0, 1, 0);
         if (axe.Y == 1) glRotated(-90, 1, 0, 0);

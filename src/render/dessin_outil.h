@@ -20,13 +20,18 @@ class Dessin_Outils {
 
     // The tool with the top of its body at `q` (current frame, mm), hanging down along -Z;
     // its reference point (ball centre, start of the corner radius, base of the point)
-    // is `LG` below `q`. Opaque orange-brown. Leaves the current matrix as it was.
-    void Dessine_Outil(const Outil& outil, const Vecteur& q);
+    // is `LG` below `q`. Opaque orange-brown; the cutting part (end shape and cutting
+    // length) or the body above it in red when asked (a collision). Leaves the current
+    // matrix as it was.
+    void Dessine_Outil(const Outil& outil, const Vecteur& q, bool coupe_rouge = false,
+                       bool corps_rouge = false);
 
     // The holder's profile of revolution at `q`, after turning the frame for a horizontal
     // `axe` (X 1: -90 degrees about Y; Y 1: -90 degrees about X). The turn is left in
-    // place, the shift is not. A holder without points only turns. Opaque dark blue.
-    void Dessine_Porte_Outil(const Porte_Outil& porte, const Vecteur& q, const Vecteur& axe);
+    // place, the shift is not. A holder without points only turns. Opaque dark blue, or
+    // red when asked (a collision).
+    void Dessine_Porte_Outil(const Porte_Outil& porte, const Vecteur& q, const Vecteur& axe,
+                             bool rouge = false);
 
   private:
     GLUquadric* Quadrique();

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
@@ -103,6 +104,16 @@ bool Maillage_Vide(const Maillage& m) {
     return m.NbSommets <= 0;
 }
 
+// The bodies of the last collision reported are drawn in this colour.
+constexpr Couleur_RGB Rouge_Collision{255, 0, 0};
+
+// Whether element `i` is the machine body of the last collision reported.
+bool Element_En_Collision(const Simulateur& s, std::size_t i) {
+    const auto& p = s.Paire_Collision;
+    return (p.Corps == Corps_Collision::Element_Collision || p.Corps == Corps_Collision::Supplementaire) &&
+           p.Element >= 0 && static_cast<std::size_t>(p.Element) == i;
+}
+
 } // namespace
 
 void Scene_3D::Dessine_Scene(Simulateur& s, bool Grille, int& Mode, bool Parcours, bool Boites) {
@@ -172,7 +183,12 @@ void Scene_3D::Dessine_Grille(const Simulateur& s) {
         glVertex3d(GX * P, k * P, z);
     }
     glEnd();
-    glColor4f(0.5f, 0.5f, 1.0f, 0.1f);
+    // The plane turns red while it is one of the two bodies of the last collision.
+    if (s.Paire_Collision.Corps != Corps_Collision::Aucun &&
+        s.Paire_Collision.Contre == Obstacle_Collision::Sol)
+        glColor4f(1.0f, 0.0f, 0.0f, 0.3f);
+    else
+        glColor4f(0.5f, 0.5f, 1.0f, 0.1f);
     glBegin(GL_TRIANGLES);
     glNormal3d(0, 0, 1);
     glVertex3d(-GX * P, -GY * P, z);
@@ -194,7 +210,13 @@ void Scene_3D::Dessine_Element_Rec(const Simulateur& s, const Element_Machine& e
     // A chain of children longer than the list of elements goes round a loop.
     if (Maillage_Vide(e.Maillage) || profondeur > elements.size()) return;
     Applique_Transformation(e);
-    listes_.Dessine(e.Maillage, e.Couleur, static_cast<float>(s.Opacite), Mode);
+    // Its number, when it is one of the machine's elements.
+    const std::less<const Element_Machine*> avant;
+    const bool de_la_machine =
+        !elements.empty() && !avant(&e, elements.data()) && avant(&e, elements.data() + elements.size());
+    const bool rouge =
+        de_la_machine && Element_En_Collision(s, static_cast<std::size_t>(&e - elements.data()));
+    listes_.Dessine(e.Maillage, rouge ? Rouge_Collision : e.Couleur, static_cast<float>(s.Opacite), Mode);
     for (int j = 1; j <= e.Element_Associe && j < static_cast<int>(e.Element_V.size()); ++j) {
         const int enfant = e.Element_V[j];
         if (enfant >= 0 && enfant < static_cast<int>(elements.size()))
@@ -209,7 +231,9 @@ void Scene_3D::Dessine_Piece(const Simulateur& s, int Mode) {
     if (Maillage_Vide(p.Maillage)) return;
     Decaler(p.Origine);
     Tourner(p.Valeur, p.Vecteur_Axe);
-    listes_.Dessine(p.Maillage, p.Couleur, static_cast<float>(s.Opacite), Mode);
+    const bool rouge = s.Paire_Collision.Corps != Corps_Collision::Aucun &&
+                       s.Paire_Collision.Contre == Obstacle_Collision::Piece;
+    listes_.Dessine(p.Maillage, rouge ? Rouge_Collision : p.Couleur, static_cast<float>(s.Opacite), Mode);
     Tourner(-p.Valeur, p.Vecteur_Axe);
     Decaler(p.Origine, -1.0);
 }
@@ -249,9 +273,13 @@ void Scene_3D::Dessine_Outil_Broche(const Simulateur& s) {
         (M.NB_axe >= 0 && broche < M.Elements.size()) ? M.Elements[broche].Vecteur_Axe : Vecteur{0, 0, 1};
     static const Porte_Outil sans_porte;
     const Porte_Outil& porte = slot < s.Portes_Outils.size() ? s.Portes_Outils[slot] : sans_porte;
+    const Corps_Collision rouge = s.Paire_Collision.Corps;
     // The holder's turn stays in effect for the tool.
-    outils_.Dessine_Porte_Outil(porte, Vecteur{0, 0, -porte.Dec_Z}, axe);
-    if (slot < s.Outils.size()) outils_.Dessine_Outil(s.Outils[slot], Vecteur{0, 0, 0});
+    outils_.Dessine_Porte_Outil(porte, Vecteur{0, 0, -porte.Dec_Z}, axe,
+                                rouge == Corps_Collision::Porte_Outil);
+    if (slot < s.Outils.size())
+        outils_.Dessine_Outil(s.Outils[slot], Vecteur{0, 0, 0}, rouge == Corps_Collision::Partie_Coupante,
+                              rouge == Corps_Collision::Corps_Outil);
 }
 
 void Scene_3D::Dessine_Boite(const Boite_Orientee& B) {

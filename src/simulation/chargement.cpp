@@ -12,6 +12,7 @@
 #include "machine/import_stl.h"
 #include "machine/ini.h"
 #include "machine/outils.h"
+#include "simulation/collision_machine.h"
 #include "simulation/execution_mouvement.h"
 
 namespace halvex {
@@ -192,6 +193,7 @@ void Init_Machine(Simulateur& s, const std::string& Repertoire, const std::strin
         m.Magasin.Valeur = 1;
     }
     Partitionner_Element(m.Elements[static_cast<std::size_t>(m.Element_Collision)], true, s.Log);
+    Preparer_Collision_Machine(s);
     Charger_Portes_Outils(Fichier, s.Portes_Outils, s.Log);
     Charger_Outils(Fichier, s.Outils, s.Arbre, s.Log);
     Init_Plan_Grille(s.Grille_Sol, Lire_Reel(s.Panel.Zgrille));

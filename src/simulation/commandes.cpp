@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "collision/controle_collision.h"
+#include "simulation/collision_machine.h"
 
 namespace halvex {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "collision/controle_collision.h"
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
+#include "simulation/collision_machine.h"
 #include "simulation/jeu_machine.h"
 #include "simulation/verification_trajet.h"
 
@@ -66,19 +66,6 @@ Valeurs_Articulations Articulations_Courantes(const Definition_Machine& m) {
     return q;
 }
 
-// The struts' values (elements 7 to 15), as the kinematics leaves them in the elements.
-void Poser_Verins(Definition_Machine& m, const Valeurs_Articulations& q) {
-    for (std::size_t i = 7; i < q.size() && i < m.Elements.size(); ++i)
-        m.Elements[i].Valeur = q[i];
-}
-
-Valeurs_Axes Axes_De(const Valeurs_Articulations& q) {
-    Valeurs_Axes a{};
-    for (std::size_t i = 1; i < 7; ++i)
-        a[i] = q[i];
-    return a;
-}
-
 // A step of a move found out of travel (at the step or between it and the one before):
 // its messages, the step and the step count; the machine stays where the last step within
 // travel left it (the caller has not moved it further), placed and drawn.
@@ -111,11 +98,20 @@ Depassement Controler_Pas(Simulateur& s, const Articulations_Controlees& a,
     return d;
 }
 
+// The collision found by the last check: its event, the two log lines (the second names
+// the pair), the pair drawn in red until the next move.
 void Signaler_Collision(Simulateur& s) {
     s.Suivi.Collision_Signalee = true;
-    s.Evenements.Ajouter(Genre_Evenement::Collision,
-                         [](Evenement_Execution& ev) { ev.Lignes_Log.push_back(" Collision"); });
+    const Resultat_Collision& r = s.Derniere_Collision;
+    const std::string paire = Ligne_Paire_Collision(s, r);
+    s.Evenements.Ajouter(Genre_Evenement::Collision, [&](Evenement_Execution& ev) {
+        ev.Corps_1 = Nom_Corps(r, s.Machine_Courante.Elements);
+        ev.Corps_2 = Nom_Obstacle(r);
+        ev.Lignes_Log = {" Collision", paire};
+    });
+    s.Paire_Collision = {r.Corps, r.Element, r.Contre};
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
+    s.Log.Ecrit_Log(paire, Journal::Voyant_Neutre);
     s.Ui->Redessiner();
 }
 
@@ -132,6 +128,12 @@ void Reposer_Articulations(Simulateur& s, const Valeurs_Articulations& q) {
         el[i].Valeur = q[i];
     Calcule_Placements(s);
     s.Ui->Redessiner();
+}
+
+// A new move: the pair of the last collision is no longer shown in red.
+void Debut_Mouvement(Simulateur& s) {
+    s.Log.Eteindre_Voyants();
+    s.Paire_Collision = {};
 }
 
 void Poser_Axes(Simulateur& s, const Valeurs_Axes& a) {
@@ -172,6 +174,24 @@ void Fin_Mouvement(Simulateur& s) {
     if (!s.Bloc_En_Cours) Signaler_Avertissements(s);
 }
 
+// The end of a pose move that got past the target check, the machine placed and drawn
+// where it stopped: Position_Courante takes `position` (program coordinates; `atteinte`
+// when the machine stands there), the events get through, the boxes and the graph are
+// refreshed, and the X, Y, Z of `Cible` take the tool tip reached.
+void Terminer_Deplacement(Simulateur& s, const Position_Outil& position, bool atteinte,
+                          Position_Outil& Cible) {
+    Synchronise_Position(s);
+    s.Position_Courante = position;
+    s.Position_Courante_Atteinte = atteinte;
+    s.Ui->Traiter_Evenements();
+    Affiche_Position_Absolue(s);
+    Affiche_Axes(s);
+    Cible.X = s.Broche.Pointe_Outil.X;
+    Cible.Y = s.Broche.Pointe_Outil.Y;
+    Cible.Z = s.Broche.Pointe_Outil.Z;
+    Fin_Mouvement(s);
+}
+
 } // namespace
 
 void Calcule_Placements(Simulateur& s) {
@@ -208,7 +228,7 @@ int Nombre_Pas(const Definition_Machine& machine, const Valeurs_Axes& depart, co
 bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_UVW, bool OverTravel) {
     auto& m = s.Machine_Courante;
     auto& el = m.Elements;
-    s.Log.Eteindre_Voyants();
+    Debut_Mouvement(s);
     const Position_Outil P0 = s.Position_Courante;
     const Vecteur U0 = s.Position_UVW;
     const int dernier = Dernier_Axe(m);
@@ -294,19 +314,10 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
             sans_risque);
         if (d.Trouve()) {
             // The machine stays at the last step within travel, and the next move starts there.
-            Poser_Verins(m, q_prec);
+            Ecrire_Verins(m, q_prec);
             Arret_Hors_Course(s, controle, d, k, n);
             s.Axes_Courants = Ak;
-            Synchronise_Position(s);
-            s.Position_Courante = pose(k - 1);
-            s.Position_Courante_Atteinte = true;
-            s.Ui->Traiter_Evenements();
-            Affiche_Position_Absolue(s);
-            Affiche_Axes(s);
-            Cible.X = s.Broche.Pointe_Outil.X;
-            Cible.Y = s.Broche.Pointe_Outil.Y;
-            Cible.Z = s.Broche.Pointe_Outil.Z;
-            Fin_Mouvement(s);
+            Terminer_Deplacement(s, pose(k - 1), true, Cible);
             return false;
         }
         if (s.Controle_Trajet && m.Saut_C_Max > 0 && std::fabs(q[4] - q_prec[4]) > m.Saut_C_Max &&
@@ -315,8 +326,8 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
             s.Suivi.C_Avant = q_prec[4];
             s.Suivi.C_Apres = q[4];
         }
-        Ak = Axes_De(q);
-        Poser_Verins(m, q);
+        Ak = Slots_Axes(q);
+        Ecrire_Verins(m, q);
         Poser_Axes(s, Ak);
         q_prec = q;
         s.Evenements.Compter_Pas();
@@ -347,24 +358,15 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
 
     Calcule_Placements(s);
     s.Ui->Redessiner();
-    Synchronise_Position(s);
-    s.Position_Courante = Cible;
-    s.Position_Courante_Atteinte = !collision;
     s.Cible_Atteinte = !collision;
-    s.Ui->Traiter_Evenements();
-    Affiche_Position_Absolue(s);
-    Affiche_Axes(s);
-    Cible.X = s.Broche.Pointe_Outil.X;
-    Cible.Y = s.Broche.Pointe_Outil.Y;
-    Cible.Z = s.Broche.Pointe_Outil.Z;
-    Fin_Mouvement(s);
+    Terminer_Deplacement(s, Cible, !collision, Cible);
     return resultat;
 }
 
 bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     auto& m = s.Machine_Courante;
     auto& el = m.Elements;
-    s.Log.Eteindre_Voyants();
+    Debut_Mouvement(s);
     s.Cible_Atteinte = false;
     const int dernier = Dernier_Axe(m);
     if (!OverTravel) {
@@ -410,7 +412,7 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         for (int i = 1; i <= pilotes; ++i)
             el[static_cast<std::size_t>(i)].Valeur += pas[static_cast<std::size_t>(i)];
         // The struts follow the platform the column now carries.
-        Poser_Verins(m, q);
+        Ecrire_Verins(m, q);
         q_prec = Articulations_Courantes(m);
         s.Ui->Traiter_Evenements();
         s.Evenements.Compter_Pas();

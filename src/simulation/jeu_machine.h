@@ -9,21 +9,18 @@
 
 namespace halvex {
 
-// The name of element i in reports of collisions and clearances: its name in the machine
-// file, "Element" + i when it has none.
-std::string Nom_Corps_Element(const Definition_Machine& m, int i);
-inline constexpr const char* Nom_Piece_Jeu = "Pièce";
-
-// With "Calcul du jeu" on and a work piece loaded: the least distance between the checked
-// bodies (the collision element) and the piece as the machine stands, exact to their
-// triangles, noted in Suivi when it is the least of the block so far. `matrices_a_jour`:
+// With "Calcul du jeu" on and a work piece loaded: the least distance between the piece
+// and the bodies the collision check looks at (the collision element; with "Contrôle outil
+// et porte-outil" the tool's holder and body, and on a rapid move its cutting part; the
+// extra bodies) as the machine stands, exact to their triangles, noted in Suivi with the
+// body that gives it when it is the least of the block so far. `matrices_a_jour`:
 // the placements of the last check still hold (otherwise they are recomputed here). The
 // distance, or a negative value when nothing was measured.
 double Mesurer_Jeu(Simulateur& s, bool matrices_a_jour);
 
 // The end of a block's checks: its clearance (when one was measured) recorded with its
 // line, and when it is under Panel.Jeu_Min the warning " Attention jeu 1.250 ligne N :
-// Broche / Pièce" (lamp unchanged) with its Jeu_Faible event. Called by
+// Porte-outil / Pièce" (lamp unchanged) with its Jeu_Faible event. Called by
 // Signaler_Avertissements before it starts the tracking afresh.
 void Signaler_Jeu(Simulateur& s);
 

@@ -24,6 +24,7 @@ struct Panneau {
     std::string Magasin = "1";
 
     bool CheckBox = true;                     // "Box controle"
+    bool Controle_Outil = true;               // Options, "Contrôle outil et porte-outil"
     bool CHK = true;                          // "Grille Z"
     bool OptionTracerParcours = false;        // "Parcours"
     bool Iso_Etendu = false;                  // "ISO étendu": programs read as standard G-code

@@ -185,6 +185,7 @@ bool Sauver_Projet(Simulateur& s, const std::string& Fichier, std::string* Raiso
     ajouter("Machine_Simu", "Grille", Option(pn.CHK));
     ajouter("Machine_Simu", "ZGrille", pn.Zgrille);
     ajouter("Machine_Simu", "Collision", Option(pn.CheckBox));
+    ajouter("Machine_Simu", "Controle_Outil", Option(pn.Controle_Outil));
     for (int i = 1; i <= 4; ++i)
         ajouter("Machine_Simu", "AxeOrigine" + std::to_string(i), pn.AxeOrigine[static_cast<std::size_t>(i)]);
     ajouter("Machine_Simu", "Iso_Etendu", Option(pn.Iso_Etendu));
@@ -278,6 +279,8 @@ bool Ouvrir_Projet(Simulateur& s, const std::string& Fichier, Editeur_Programme&
 
     // 11. "Box controle" as stored.
     pn.CheckBox = l.Option("Machine_Simu", "Collision").value_or(controle_avant);
+    // "Contrôle outil et porte-outil": on unless the project turns it off.
+    pn.Controle_Outil = l.Option("Machine_Simu", "Controle_Outil").value_or(true);
     // The reading of programs: a project written before it existed reads them as always.
     pn.Iso_Etendu = l.Option("Machine_Simu", "Iso_Etendu").value_or(false);
 

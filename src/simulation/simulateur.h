@@ -10,6 +10,7 @@
 
 #include "collision/cache_collision.h"
 #include "collision/calcul_jeu.h"
+#include "collision/controle_collision.h"
 #include "geometry/types.h"
 #include "kinematics/placement.h"
 #include "machine/arbre_outils.h"
@@ -81,6 +82,15 @@ struct Simulateur {
     Cache_Collision Acceleration_Collision;
     // Scratch storage of the clearance query (Calcul du jeu), on the same trees.
     Cache_Jeu Acceleration_Jeu;
+    // The answer of the last collision check.
+    Resultat_Collision Derniere_Collision;
+    // The two bodies of the last collision reported, drawn in red until the next move
+    // (Corps Aucun: none).
+    struct Paire_Rouge {
+        Corps_Collision Corps = Corps_Collision::Aucun;
+        int Element = -1;
+        Obstacle_Collision Contre = Obstacle_Collision::Aucun;
+    } Paire_Collision;
 
     // Files.
     std::string Dossier_Programme; // holds Halvex.ini and Machine_def/

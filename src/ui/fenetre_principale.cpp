@@ -228,6 +228,9 @@ void HALVEX_FRM::Creer_Menus() {
     options->addSeparator();
     mnuColor = item(options, "mnuColor", "Couleur Piece");
     options->addSeparator();
+    mnuControleOutil = item(options, "mnuControleOutil", "Contrôle outil et porte-outil");
+    mnuControleOutil->setCheckable(true);
+    options->addSeparator();
     mnuRAZPO = item(options, "mnuRAZPO", "&Raz Affichage parcours outil");
     mnuRazLog = item(options, "mnuRazLog", "&RAZ Log");
     options->addSeparator();
@@ -580,6 +583,8 @@ void HALVEX_FRM::Brancher() {
             [this] { Commande([&] { Afficher_Programme(true); }); });
     connect(mnuRenum, &QAction::triggered, this, &HALVEX_FRM::Executer_Renumerotation);
     connect(mnuColor, &QAction::triggered, this, &HALVEX_FRM::Couleur_Piece_Menu);
+    connect(mnuControleOutil, &QAction::triggered, this,
+            [this, &s](bool oui) { Commande([&] { s.Panel.Controle_Outil = oui; }); });
     connect(mnuRAZPO, &QAction::triggered, this, [this, &s] { Commande([&] { Raz_Trajet_Outil(s); }); });
     connect(mnuRazLog, &QAction::triggered, this, [this, &s] { Commande([&] { s.Log.Efface_Log(); }); });
     connect(mnuIsoEtendu, &QAction::triggered, this,
@@ -804,6 +809,7 @@ void HALVEX_FRM::Rafraichir() {
             curseur->setValue(valeur);
         }
     VisuColl->setChecked(s.Visu_Collision);
+    mnuControleOutil->setChecked(P.Controle_Outil);
     mnuIsoEtendu->setChecked(P.Iso_Etendu);
 
     Programme->setVisible(P.Programme_Visible);

@@ -140,6 +140,7 @@ class HALVEX_FRM : public QMainWindow {
     QAction* mnuUpdateInfoVue = nullptr;
     QAction* mnuUpdateInfoVueAuxiliaire = nullptr;
     QAction* mnuColor = nullptr;
+    QAction* mnuControleOutil = nullptr; // "Contrôle outil et porte-outil"
     QAction* mnuRAZPO = nullptr;
     QAction* mnuRazLog = nullptr;
     QAction* mnuIsoEtendu = nullptr; // "ISO étendu": programs read as standard G-code

@@ -10,48 +10,16 @@
 #include "geometry/fonction.h"
 #include "geometry/intersection.h"
 #include "machine/definition_machine.h"
+#include "kinematics/placement.h"
 #include "machine/import_stl.h"
+#include "maillages_essai.h"
+#include "simulation/collision_machine.h"
 #include "test_support.h"
 
 namespace halvex {
 namespace {
 
 constexpr std::size_t Collision = 3; // number of the collision element
-
-// A closed, bumpy sphere-like mesh: (n_lat - 1) * n_lon * 2 facets around the origin.
-Maillage Boule(std::mt19937& g, double rayon, int n_lat, int n_lon, int minces = 0) {
-    std::uniform_real_distribution<double> bruit(0.85, 1.15);
-    std::vector<std::vector<Vecteur>> p(static_cast<std::size_t>(n_lat + 1));
-    for (int i = 0; i <= n_lat; ++i)
-        for (int j = 0; j < n_lon; ++j) {
-            const double th = Pi * i / n_lat, ph = 2 * Pi * j / n_lon, r = rayon * bruit(g);
-            p[static_cast<std::size_t>(i)].push_back(
-                {r * std::sin(th) * std::cos(ph), r * std::sin(th) * std::sin(ph), r * std::cos(th)});
-        }
-    Maillage m;
-    auto ajouter = [&](const Vecteur& a, const Vecteur& b, const Vecteur& c) {
-        m.Normales.push_back(Normale_Triangle(a, b, c));
-        m.Sommets.insert(m.Sommets.end(), {a, b, c});
-    };
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n_lat); ++i)
-        for (std::size_t j = 0; j < static_cast<std::size_t>(n_lon); ++j) {
-            const std::size_t k = (j + 1) % static_cast<std::size_t>(n_lon);
-            if (i > 0) ajouter(p[i][j], p[i + 1][j], p[i][k]);
-            if (i + 1 < static_cast<std::size_t>(n_lat)) ajouter(p[i][k], p[i + 1][j], p[i + 1][k]);
-        }
-    // Degenerate facets on the surface: a point, a segment, a needle.
-    std::uniform_int_distribution<std::size_t> quel(0, m.Sommets.size() - 1);
-    for (int k = 0; k < minces; ++k) {
-        const Vecteur a = m.Sommets[quel(g)], b = m.Sommets[quel(g)];
-        if (k % 3 == 0) ajouter(a, a, a);
-        if (k % 3 == 1) ajouter(a, Milieu(a, b), b);
-        if (k % 3 == 2) ajouter(a, b, Translater(b, {1e-9, 0, 0}, 1));
-    }
-    m.NbFacettes = static_cast<int32_t>(m.Normales.size());
-    m.NbSommets = static_cast<int32_t>(m.Sommets.size());
-    m.Version = Nouvelle_Version_Maillage();
-    return m;
-}
 
 // A machine of four elements: a translation, two turns, then the collision element.
 void Preparer(Simulateur& s, Maillage tete, Maillage piece) {
@@ -183,6 +151,11 @@ bool Controle_Litteral(Simulateur& s) {
     return r;
 }
 
+// The check of the simulator's machine (the query has the same name).
+bool Controle_Simulateur(Simulateur& s) {
+    return Controle_Collision(s);
+}
+
 // ---- Comparison of the two, from the same starting display state.
 struct Etat_Visible {
     bool reponse = false;
@@ -237,7 +210,7 @@ struct Jumeaux {
     }
     Etat_Visible Comparer() {
         const Etat_Visible l = Executer(litteral, ui_litteral, Controle_Litteral);
-        const Etat_Visible r = Executer(rapide, ui_rapide, Controle_Collision);
+        const Etat_Visible r = Executer(rapide, ui_rapide, Controle_Simulateur);
         EXPECT_EQ(r.reponse, l.reponse);
         EXPECT_TRUE(Egales(r.piece, l.piece));
         EXPECT_TRUE(Egales(r.element, l.element));
@@ -384,8 +357,8 @@ TEST(ControleCollision, DeuxFoisLeMemeResultat) {
     Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
     for (double d : {45.0, 60.0, 75.0}) {
         Poser(s, g, d);
-        const Etat_Visible a = Executer(s, ui, Controle_Collision);
-        const Etat_Visible b = Executer(s, ui, Controle_Collision);
+        const Etat_Visible a = Executer(s, ui, Controle_Simulateur);
+        const Etat_Visible b = Executer(s, ui, Controle_Simulateur);
         EXPECT_EQ(a.reponse, b.reponse);
         EXPECT_TRUE(Egales(a.piece, b.piece));
         EXPECT_TRUE(Egales(a.element, b.element));
@@ -400,7 +373,7 @@ TEST(ControleCollision, RacinesEloigneesSansRedessin) {
     Preparer(s, Boule(g, 25, 8, 12), Boule(g, 40, 10, 14));
     Poser(s, g, 500);
     s.Facettes_Piece_Monde = {Facette{}};
-    const Etat_Visible v = Executer(s, ui, Controle_Collision);
+    const Etat_Visible v = Executer(s, ui, Controle_Simulateur);
     EXPECT_FALSE(v.reponse);
     EXPECT_EQ(v.redessins, 0);
     Matrice3 R;
@@ -445,7 +418,7 @@ TEST(ControleCollision, SolEtPieceAbsente) {
         e[1].Vecteur_Axe = {0, 1, 0};
         e[1].Valeur = -135;
         e[2].Vecteur_Axe = {0, 0, 1};
-        const Etat_Visible v = Executer(s, ui, Controle_Collision);
+        const Etat_Visible v = Executer(s, ui, Controle_Simulateur);
         // Preconditions: the mesh stays above the floor, the box reaches below it.
         for (const auto& p : e[Collision].Maillage.Sommets)
             EXPECT_GT(Transforme_Point(e[Collision].Matrice, p).Z, 0.0);
@@ -467,7 +440,7 @@ TEST(ControleCollision, DescenteSansPaireRendLesBoitesDAvant) {
     avant.Demi_Longueurs = {4, 5, 6};
     s.Piece.Boite_Englobante = avant;
     s.Machine_Courante.Elements[Collision].Boite_Englobante = avant;
-    const Etat_Visible v = Executer(s, ui, Controle_Collision);
+    const Etat_Visible v = Executer(s, ui, Controle_Simulateur);
     EXPECT_FALSE(v.reponse);
     EXPECT_TRUE(Egales(v.piece, avant));
     EXPECT_TRUE(Egales(v.element, avant));

@@ -2,11 +2,13 @@
 // with and without a tool, and the reduced pass of the collision check.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kinematics/composition.h"
 #include "kinematics/placement.h"
+#include "geometry/fonction.h"
 #include "kinematics/transformation.h"
 #include "machine_essai.h"
 
@@ -166,6 +168,128 @@ TEST(Placement, MachineVide) {
     Calcule_Placements(m, piece, broche);
     Attendre_Proche(broche.Pointe_Outil, {0, 0, 0});
     Attendre_Proche(broche.Axe_Broche_Z, {0, 0, 1});
+}
+
+} // namespace
+} // namespace halvex
+
+namespace halvex {
+namespace {
+
+// A machine as the drawing sees it: every element given a one-facet mesh, the struts
+// hanging from element 0 (turn about Y, turn about X, slide), values at random.
+Definition_Machine Machine_Dessinee(std::mt19937& g) {
+    Definition_Machine m = test::Machine_Essai();
+    std::uniform_real_distribution<double> angle(-40, 40), course(-100, 100);
+    for (auto& e : m.Elements) {
+        e.Maillage.Sommets = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+        e.Maillage.NbSommets = 3;
+        e.Valeur =
+            (e.Type_axe == Axe_Lineaire_Chaine || e.Type_axe == Axe_Lineaire_Local) ? course(g) : angle(g);
+    }
+    m.Elements[0].Element_Associe = 3;
+    m.Elements[0].Element_V = {0, 7, 10, 13};
+    for (int k = 0; k < 3; ++k) {
+        const auto b = static_cast<std::size_t>(7 + 3 * k);
+        m.Elements[b].Type_axe = Axe_Rotatif_Local;
+        m.Elements[b].Vecteur_Axe = {0, 1, 0};
+        m.Elements[b].Element_Associe = 1;
+        m.Elements[b].Element_V = {0, static_cast<int16_t>(b + 1)};
+        m.Elements[b + 1].Type_axe = Axe_Rotatif_Local;
+        m.Elements[b + 1].Vecteur_Axe = {1, 0, 0};
+        m.Elements[b + 1].Element_Associe = 1;
+        m.Elements[b + 1].Element_V = {0, static_cast<int16_t>(b + 2)};
+        m.Elements[b + 2].Type_axe = Axe_Lineaire_Local;
+        m.Elements[b + 2].Origine = {0, 0, -800};
+        m.Elements[b + 2].Vecteur_Axe = {0, 0, 1};
+    }
+    return m;
+}
+
+TEST(PosesDessin, ArbreDuDessinCommeLaMarche) {
+    // The frames the drawing's walk gives every element, and the ones composed from the
+    // drawing's tree (main sequence from the placement pass, children from their parent).
+    std::mt19937 g(3);
+    for (int essai = 0; essai < 20; ++essai) {
+        SCOPED_TRACE(essai);
+        Definition_Machine m = Machine_Dessinee(g);
+        Element_Machine piece;
+        Calcule_Matrices(m, piece, false);
+        std::vector<Matrice4> poses;
+        std::vector<uint8_t> placees;
+        Calcule_Poses_Dessin(m, poses, placees);
+        std::vector<int16_t> parents;
+        ASSERT_TRUE(Arbre_Dessin(m, parents));
+        for (std::size_t i = 0; i < m.Elements.size(); ++i) {
+            ASSERT_EQ(placees[i] != 0, parents[i] != -2) << i;
+            if (!placees[i]) continue;
+            Matrice4 M;
+            if (parents[i] == -1) {
+                M = Pose_Principale(m.Elements[i]);
+            } else {
+                M = poses[static_cast<std::size_t>(parents[i])];
+                Appliquer_Transformation_Propre(m.Elements[i], M);
+            }
+            for (std::size_t k = 0; k < 16; ++k)
+                EXPECT_NEAR(M[k], poses[i][k], 1e-9) << i;
+        }
+        // The struts hang from element 0 through their joints.
+        EXPECT_EQ(parents[7], 0);
+        EXPECT_EQ(parents[8], 7);
+        EXPECT_EQ(parents[9], 8);
+    }
+}
+
+TEST(PosesDessin, MaillageVideEtChaineSousUnElement) {
+    std::mt19937 g(5);
+    Definition_Machine m = Machine_Dessinee(g);
+    std::vector<int16_t> parents;
+    // An element without mesh hides itself and what hangs from it.
+    m.Elements[8].Maillage.NbSommets = 0;
+    EXPECT_TRUE(Arbre_Dessin(m, parents));
+    EXPECT_EQ(parents[8], -2);
+    EXPECT_EQ(parents[9], -2);
+    std::vector<Matrice4> poses;
+    std::vector<uint8_t> placees;
+    Calcule_Poses_Dessin(m, poses, placees);
+    EXPECT_FALSE(placees[9]);
+    // A chained element of the main sequence without mesh: the drawing leaves its motion
+    // out, the placement pass does not; so does a chained element hung below another.
+    m.Elements[8].Maillage.NbSommets = 3;
+    m.Elements[2].Maillage.NbSommets = 0;
+    EXPECT_FALSE(Arbre_Dessin(m, parents));
+    m.Elements[2].Maillage.NbSommets = 3;
+    m.Elements[9].Type_axe = Axe_Lineaire_Chaine;
+    EXPECT_FALSE(Arbre_Dessin(m, parents));
+}
+
+TEST(PosesDessin, BouleSansCalculDeRotation) {
+    // A ball carried up an element's own transform holds the image of every point of the
+    // ball, whatever the turn, and for a slide whatever the value within the range.
+    std::mt19937 g(7);
+    std::uniform_real_distribution<double> u(-50, 50), angle(-180, 180), ecart(-20, 20);
+    std::normal_distribution<double> n;
+    for (int essai = 0; essai < 200; ++essai) {
+        SCOPED_TRACE(essai);
+        Element_Machine e = test::Element_Essai(essai % 2 == 0 ? Axe_Rotatif_Local : Axe_Lineaire_Local,
+                                                {u(g), u(g), u(g)}, {n(g), n(g), n(g)}, angle(g));
+        const Vecteur c{u(g), u(g), u(g)};
+        const double r = std::fabs(u(g));
+        Vecteur centre = c;
+        double rayon = r;
+        Borne_Transformation_Propre(e, centre, rayon, 20);
+        for (int k = 0; k < 20; ++k) {
+            const Vecteur p = Translater(c, Normaliser({n(g), n(g), n(g)}), r);
+            Element_Machine f = e;
+            if (e.Type_axe == Axe_Lineaire_Local)
+                f.Valeur += ecart(g);
+            else
+                f.Valeur = angle(g);
+            Matrice4 M = Matrice_Identite;
+            Appliquer_Transformation_Propre(f, M);
+            EXPECT_LE(Distance(Transforme_Point(M, p), centre), rayon * (1 + 1e-12) + 1e-9);
+        }
+    }
 }
 
 } // namespace

@@ -147,6 +147,15 @@ TEST(DefinitionMachine, RefusDesFichiersHorsLimites) {
         {"enfant qui se contient", "[Element3]\r\n", "[Element3]\r\nElement_Associe=1\r\nElement_V1=0\r\n",
          "Element_V"},
         {"magasin negatif", "Maxi_axe=8", "Maxi_axe=-8", "[Magasin] Maxi_axe"},
+        {"corps supplémentaire hors liste", "Element_Collision=1",
+         "Element_Collision=1\r\nElements_Collision_Supplementaires=2,4",
+         "[Machine] Elements_Collision_Supplementaires"},
+        {"corps supplémentaire illisible", "Element_Collision=1",
+         "Element_Collision=1\r\nElements_Collision_Supplementaires=2;3",
+         "[Machine] Elements_Collision_Supplementaires"},
+        {"corps supplémentaire négatif", "Element_Collision=1",
+         "Element_Collision=1\r\nElements_Collision_Supplementaires=-2",
+         "[Machine] Elements_Collision_Supplementaires"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -174,6 +183,33 @@ TEST(DefinitionMachine, RefusDesFichiersHorsLimites) {
         EXPECT_NE(ligne.find(chemin), std::string::npos) << ligne;
         EXPECT_NE(ligne.find(c.attendu), std::string::npos) << ligne;
         EXPECT_EQ(l.log.Voyant_Visible(), 2);
+    }
+}
+
+TEST(DefinitionMachine, ElementsDeCollisionSupplementaires) {
+    // Missing or empty: none, as machine files without the key have always behaved.
+    struct Cas {
+        const char* nom;
+        const char* ligne; // added to section "Machine", or nothing
+        std::vector<int16_t> attendu;
+    };
+    const std::vector<Cas> cas = {
+        {"clé absente", "", {}},
+        {"clé vide", "Elements_Collision_Supplementaires=\r\n", {}},
+        {"liste", "Elements_Collision_Supplementaires=3,0,2\r\n", {3, 0, 2}},
+        {"blancs et virgules en trop", "Elements_Collision_Supplementaires= 3 , ,2,\r\n", {3, 2}},
+        // The collision element has its own check; a number listed twice is checked once.
+        {"élément de collision et doublon", "Elements_Collision_Supplementaires=1,3,3\r\n", {3}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Dossier_Temporaire d;
+        std::string def = Definition_Base();
+        def.insert(def.find("[Element0]"), c.ligne);
+        Lecture l;
+        Lire(d.Ecrire("m.ini", def), l);
+        ASSERT_TRUE(l.ok) << (l.log.Lignes().empty() ? "" : l.log.Lignes()[0]);
+        EXPECT_EQ(l.machine.Elements_Collision_Supplementaires, c.attendu);
     }
 }
 

@@ -75,12 +75,44 @@ TEST(HalvexSim, ProgrammeEnCollision) {
     test::Dossier_Temporaire d;
     const Sortie s = Lancer(Piece() + " '" + HALVEX_DATA + "/Demo_Collision.nc'", d);
     EXPECT_EQ(s.code, 1) << s.erreurs;
-    EXPECT_NE(s.log.find("\n Collision\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 C3=1\n"
-                         "Arrêt ligne 6 : collision\ntemps fin "),
-              std::string::npos)
+    EXPECT_NE(
+        s.log.find("\n Collision\n Collision Corps outil / Pièce\nErreur sur  : N40 G1 X0 Y0 Z0 A3=0 B3=0 "
+                   "C3=1\nArrêt ligne 6 : collision\ntemps fin "),
+        std::string::npos)
         << s.log;
     Comparer("Demo_Collision.log", Masquer(s.log));
     Comparer("Demo_Collision.csv", s.csv);
+}
+
+TEST(HalvexSim, PorteOutilContreLaPiece) {
+    // The 40 mm cutter 5 mm above the base plate, fed into the boss's side in steps of
+    // about 14 mm (increment 1): its cutting part may cut, but its holder, wider than its
+    // body, meets the side first (from X-102 on).
+    test::Dossier_Temporaire d;
+    const std::string programme = std::string(" '") + HALVEX_FIXTURES + "/sim/Collision_Porte_Outil.nc'";
+    const Sortie s = Lancer("--increment 1 " + Piece() + programme, d);
+    EXPECT_EQ(s.code, 1) << s.erreurs;
+    EXPECT_NE(s.log.find("\n Collision\n Collision Porte-outil / Pièce\nErreur sur  : N50 G1 X0 Y0 Z45 A3=0 "
+                         "B3=0 C3=1\nArrêt ligne 8 : collision\ntemps fin "),
+              std::string::npos)
+        << s.log;
+    // The last row: line 8, refused, the tip stopped at the first step past X-102.
+    const std::string derniere = s.csv.substr(s.csv.rfind('\n', s.csv.size() - 2) + 1);
+    std::vector<std::string> champs;
+    for (std::string reste = derniere; !reste.empty();) {
+        const auto v = reste.find_first_of(",\n");
+        champs.push_back(reste.substr(0, v));
+        reste = v == std::string::npos ? "" : reste.substr(v + 1);
+    }
+    ASSERT_EQ(champs.size(), 19u) << derniere;
+    EXPECT_EQ(champs[0], "8");
+    EXPECT_GT(std::stod(champs[15]), -102);
+    EXPECT_LT(std::stod(champs[15]), -80);
+    EXPECT_EQ(champs[18], "0");
+    // Without the tool and holder check, only the head is checked: the run is clean.
+    const Sortie sans = Lancer("--increment 1 --sans-controle-outil " + Piece() + programme, d);
+    EXPECT_EQ(sans.code, 0) << sans.erreurs;
+    EXPECT_EQ(sans.log.find(" Collision"), std::string::npos);
 }
 
 TEST(HalvexSim, ProgrammeHorsCourse) {
@@ -118,6 +150,7 @@ TEST(HalvexSim, ErreursDeMiseEnPlace) {
     const Sortie aide = Lancer("--help", d);
     EXPECT_EQ(aide.code, 0);
     EXPECT_NE(aide.log.find("Usage : halvex-sim"), std::string::npos);
+    EXPECT_NE(aide.log.find("--sans-controle-outil"), std::string::npos);
 }
 
 TEST(HalvexSim, Projet) {
@@ -141,9 +174,10 @@ TEST(HalvexSim, CollisionPendantUnChangementDOutil) {
     const std::string prog = d.Ecrire("m6.nc", "T2 M6\nG0 X0 Y0 Z300 A3=0 B3=0 C3=1\n");
     const Sortie s = Lancer("--origine -650,0,120,0 " + Piece() + " '" + prog + "'", d);
     EXPECT_EQ(s.code, 1) << s.erreurs;
-    EXPECT_NE(s.log.find("\n Collision\nArret simulation sur erreur chargement outil\n"
-                         "Arrêt ligne 1 : collision\ntemps fin "),
-              std::string::npos)
+    EXPECT_NE(
+        s.log.find("\n Collision\n Collision Broche / Pièce\nArret simulation sur erreur chargement outil\n"
+                   "Arrêt ligne 1 : collision\ntemps fin "),
+        std::string::npos)
         << s.log;
     EXPECT_EQ(s.csv,
               "ligne,x,y,z,i,j,k,axe1,axe2,axe3,axe4,axe5,v1,v2,v3,pointe_x,pointe_y,pointe_z,resultat\n");

@@ -113,7 +113,8 @@ TEST_F(Mouvement, CollisionLaisseLaMachineAuPasFautif) {
     Definition_Machine copie = s.Machine_Courante;
     const Valeurs_Axes cibles = CalculPosition(copie, s.Piece, plonge, s.Position_UVW);
     EXPECT_FALSE(Deplacer_Outil(s, plonge, s.Position_UVW, false));
-    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{" Collision"}));
+    // Without a tool in the spindle the head is the first body to touch.
+    EXPECT_EQ(s.Log.Lignes(), (std::vector<std::string>{" Collision", " Collision Broche / Pièce"}));
     EXPECT_EQ(s.Log.Voyant_Visible(), 2);
     // Stopped on the way down: the slide did not reach the target, the state says where.
     EXPECT_NE(El(3).Valeur, cibles[3]);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "collision/controle_collision.h"
+#include "simulation/collision_machine.h"
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "iso/editeur_texte.h"
@@ -239,8 +239,9 @@ TEST(Reperes, CollisionDansUnChangementDOutil) {
     Editeur_Texte ed("T2 M6\nG0 X0 Y0 Z300 A3=0 B3=0 C3=1\n");
     EXPECT_FALSE(Execute_Programme(b.s, ed));
     const auto& l = b.s.Log.Lignes();
-    ASSERT_GE(l.size(), 3u);
-    EXPECT_EQ(l[l.size() - 3], " Collision");
+    ASSERT_GE(l.size(), 4u);
+    EXPECT_EQ(l[l.size() - 4], " Collision");
+    EXPECT_EQ(l[l.size() - 3], " Collision Broche / Pièce");
     EXPECT_EQ(l[l.size() - 2], "Arret simulation sur erreur chargement outil");
     EXPECT_EQ(l.back(), "Arrêt ligne 1 : collision");
     EXPECT_EQ(b.s.Log.Voyant_Visible(), 2);

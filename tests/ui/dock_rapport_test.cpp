@@ -147,7 +147,13 @@ class Dock_Rapport_Test : public QObject {
         QVERIFY2(etat.startsWith(QStringLiteral("Fin du programme : 63 blocs, 0 défaut, 0 avertissement, jeu "
                                                 "minimal ")),
                  qPrintable(etat));
-        QVERIFY(etat.endsWith(QStringLiteral("(Broche / Pièce)")));
+        // The least clearance of the run, with its line and pair, as the run recorded it.
+        const Jeu_Bloc* plus_petit = &s().Evenements.Jeux().front();
+        for (const Jeu_Bloc& j : s().Evenements.Jeux())
+            if (j.Jeu < plus_petit->Jeu) plus_petit = &j;
+        QVERIFY2(etat.endsWith(QString::fromStdString(" ligne " + std::to_string(plus_petit->Ligne) + " (" +
+                                                      plus_petit->Corps_1 + " / Pièce)")),
+                 qPrintable(etat));
         QCOMPARE(f->Rapport->Liste->topLevelItemCount(), 0);
         f->Rapport->mnuCalculJeu->trigger();
         QVERIFY(!s().Panel.Calcul_Jeu);

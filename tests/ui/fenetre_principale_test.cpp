@@ -233,6 +233,14 @@ class Fenetre_Principale_Test : public QObject {
         QVERIFY(!s().Panel.CheckBox && !s().Visu_Collision && !f->VisuColl->isChecked());
         QTest::mouseClick(f->CheckBox, Qt::LeftButton);
         QVERIFY(s().Panel.CheckBox);
+        // "Contrôle outil et porte-outil" in the Options menu: ticked at start, a click
+        // turns the tool's check off and back on.
+        QVERIFY(f->mnuControleOutil->isCheckable() && f->mnuControleOutil->isChecked());
+        QCOMPARE(f->mnuControleOutil->text(), QString::fromUtf8("Contrôle outil et porte-outil"));
+        f->mnuControleOutil->trigger();
+        QVERIFY(!s().Panel.Controle_Outil && !f->mnuControleOutil->isChecked());
+        f->mnuControleOutil->trigger();
+        QVERIFY(s().Panel.Controle_Outil && f->mnuControleOutil->isChecked());
     }
 
     void couleur_d_un_axe() {
@@ -324,6 +332,9 @@ class Fenetre_Principale_Test : public QObject {
     // The Options menu's "ISO étendu" chooses the reading; a block the run does not
     // simulate gets a wavy underline, which a run that simulates it takes off.
     void iso_etendu_et_blocs_non_simules() {
+        // The previous program stopped with the tool in the piece, where a rapid move is a
+        // collision: this run is about reading blocks, so the piece goes.
+        f->mnuDeCharger->trigger();
         dossier.Ecrire("arcs.nc", "G0 X0 Y0 Z300 A3=0 B3=0 C3=1\r\nG2 X10 Y-10 Z300 I5 J-5\r\nG1 X0 Y0\r\n");
         Ouvrir(Donnee("arcs.nc"));
         QVERIFY(!f->mnuIsoEtendu->isChecked());
@@ -346,6 +357,9 @@ class Fenetre_Principale_Test : public QObject {
     }
 
     void echap_arrete_la_simulation() {
+        // The previous program stopped on a collision with the piece: this run is about
+        // stopping, not about what it meets, so the piece goes.
+        f->mnuDeCharger->trigger();
         const std::string programme = "G0 X0 Y0 Z300 A3=0 B3=0 C3=1\r\n"
                                       "G1 X20 Y0 Z300 A3=0 B3=0 C3=1\r\n"
                                       "G1 X40 Y0 Z300 A3=0 B3=0 C3=1\r\n"

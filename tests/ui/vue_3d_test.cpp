@@ -34,6 +34,10 @@ bool Bleu_Translucide(const QColor& c) {
 bool Vert_Translucide(const QColor& c) {
     return Proche(c.red(), 64, 4) && c.green() >= 180 && c.green() > c.blue() + 10;
 }
+// A lit red of the tool and holder drawn for a collision: red well above green and blue.
+bool Rouge_Vif(const QColor& c) {
+    return c.red() >= 120 && c.green() <= 40 && c.blue() <= 40;
+}
 // The holders' dark blue (0, 0.3, 0.6), lit.
 bool Bleu_Porte_Outil(const QColor& c) {
     return c.red() <= 5 && c.blue() >= 150 && c.blue() > c.green();
@@ -250,6 +254,71 @@ class Vue_3D_Test : public QObject {
         QVERIFY(Un_Pixel(img, P(300, 500, 400), 2, Rouge));
         QVERIFY(!Un_Pixel(img, P(600, 400, 400), 2, Rouge));
         QCOMPARE(s->Mode_Rendu, 2);
+    }
+
+    void paire_en_collision_en_rouge() {
+        // The two bodies of the last collision reported are drawn red: a machine element
+        // (the yellow plate of element 1), the work piece, the floor plane.
+        const QPointF jaune = Q(-600, 600), vide = P(-500, 300, 0);
+        QVERIFY(Tous_Pixels(Image(), jaune, 2, Couleur(255, 255, 0)));
+        const QColor sol_avant = Image().pixelColor(vide.toPoint());
+        s->Piece.Maillage = Plaque(-100, -100, 100, 100, 30);
+        s->Piece.Couleur = Palette(10);
+        s->Piece_Chargee = true;
+        const QPointF piece = P(Dans_Plaque(0, 0, 30));
+        QVERIFY(Tous_Pixels(Image(), piece, 2, Couleur(0, 255, 0)));
+
+        s->Paire_Collision = {Corps_Collision::Supplementaire, 1, Obstacle_Collision::Piece};
+        QImage img = Image();
+        QVERIFY(Tous_Pixels(img, jaune, 2, Rouge));
+        QVERIFY(Tous_Pixels(img, piece, 2, Rouge));
+        QVERIFY(Tous_Pixels(img, Q(-600, -600), 2, Couleur(0, 0, 255))); // the other bodies as they are
+
+        s->Paire_Collision = {Corps_Collision::Element_Collision, 1, Obstacle_Collision::Sol};
+        img = Image();
+        QVERIFY(Tous_Pixels(img, jaune, 2, Rouge));
+        QVERIFY(Tous_Pixels(img, piece, 2, Couleur(0, 255, 0)));
+        const QColor sol = img.pixelColor(vide.toPoint());
+        QVERIFY(sol.red() > sol_avant.red() + 20 && sol.red() > sol.blue());
+
+        // Gone with the next move.
+        s->Paire_Collision = {};
+        img = Image();
+        QVERIFY(Tous_Pixels(img, jaune, 2, Couleur(255, 255, 0)));
+        QCOMPARE(img.pixelColor(vide.toPoint()), sol_avant);
+    }
+
+    void outil_et_porte_outil_en_rouge() {
+        // The tool in the spindle: its holder, its body, its cutting part, each red alone.
+        // The spindle 200 mm over the origin, seen from the side and closer: holder,
+        // body and cutting part one above the other.
+        Scene_Complete();
+        s->Machine_Courante.Elements[1].Origine = {0, 0, 200};
+        s->Vue.Xm = 0;
+        s->Vue.Zoom = 0.003f;
+        s->Machine_Courante.Element_Fixe = 0;
+        s->Panel.OptionTracerParcours = false;
+        s->Panel.CheckBox = false;
+        s->Opacite = 1;
+        auto rouges = [&] {
+            const QImage img = Image();
+            int n = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    n += Rouge_Vif(img.pixelColor(x, y));
+            return n;
+        };
+        const int avant = rouges();
+        std::vector<int> comptes;
+        for (Corps_Collision c :
+             {Corps_Collision::Porte_Outil, Corps_Collision::Corps_Outil, Corps_Collision::Partie_Coupante}) {
+            s->Paire_Collision = {c, -1, Obstacle_Collision::Piece};
+            comptes.push_back(rouges() - avant);
+        }
+        for (int n : comptes)
+            QVERIFY2(n > 0, qPrintable(QString("%1 %2 %3").arg(comptes[0]).arg(comptes[1]).arg(comptes[2])));
+        // Each part alone: three different areas.
+        QVERIFY(comptes[0] != comptes[1] && comptes[1] != comptes[2]);
     }
 
     void magasin_tourne_par_places_data() {
