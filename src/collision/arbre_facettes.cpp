@@ -537,6 +537,8 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
         n.Diametre = std::max(g.Diametre, d.Diametre);
     }
     std::vector<Forme_Monde>(Taille_Store(facettes_.size(), Formes_Maxi)).swap(formes_);
+    std::vector<Triangle_Monde_Place>().swap(triangles_);
+    std::vector<Plaque_Monde_Noeud>().swap(plaques_monde_);
     std::vector<Boite_Monde_Noeud>(Taille_Store(noeuds_.size(), Boites_Maxi)).swap(boites_monde_);
 }
 
@@ -545,6 +547,43 @@ void Arbre_Facettes::Oublier() {
         f.Epoque = 0;
     for (Boite_Monde_Noeud& b : boites_monde_)
         b.Epoque = 0;
+    for (Triangle_Monde_Place& t : triangles_)
+        t.Epoque = 0;
+    for (Plaque_Monde_Noeud& p : plaques_monde_)
+        p.Epoque = 0;
+}
+
+const Triangle_Distance& Arbre_Facettes::Triangle_Monde(std::size_t k, const Placement_Rigide& P,
+                                                        uint32_t epoque) {
+    if (triangles_.empty()) triangles_.resize(Taille_Store(facettes_.size(), Formes_Maxi));
+    Triangle_Monde_Place& t = triangles_[k & (triangles_.size() - 1)];
+    if (t.Place != k || t.Epoque != epoque) {
+        t.T = Preparer_Triangle(Monde(k, P, epoque));
+        t.Place = static_cast<uint32_t>(k);
+        t.Epoque = epoque;
+    }
+    return t.T;
+}
+
+const double* Arbre_Facettes::Plaque_Monde(int32_t n, const Placement_Rigide& P, uint32_t epoque) {
+    const Noeud& x = noeuds_[static_cast<std::size_t>(n)];
+    if (!x.Plaque()) return nullptr;
+    if (plaques_monde_.empty()) plaques_monde_.resize(Taille_Store(noeuds_.size(), Boites_Maxi));
+    Plaque_Monde_Noeud& p = plaques_monde_[static_cast<std::size_t>(n) & (plaques_monde_.size() - 1)];
+    if (p.Noeud != n || p.Epoque != epoque) {
+        // The stored normal made a unit vector (its extent scaled alike); a rigid placement
+        // turns the direction and shifts the extent by its translation.
+        const Vecteur v{x.Normale[0], x.Normale[1], x.Normale[2]};
+        const double l = std::sqrt(Produit_Scalaire(v, v));
+        const Vecteur u = Transforme_Point_3x3(P.R, Vecteur{}, {v.X / l, v.Y / l, v.Z / l});
+        const double decalage = Produit_Scalaire(u, P.t);
+        p.W[0] = u.X, p.W[1] = u.Y, p.W[2] = u.Z;
+        p.W[3] = x.Bas / l + decalage;
+        p.W[4] = x.Haut / l + decalage;
+        p.Noeud = n;
+        p.Epoque = epoque;
+    }
+    return p.W;
 }
 
 const Arbre_Facettes::Forme_Monde& Arbre_Facettes::Forme(std::size_t k, const Placement_Rigide& P,

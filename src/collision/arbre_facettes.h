@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/distance.h"
 #include "geometry/types.h"
 #include "kinematics/transformation.h"
 
@@ -143,6 +144,7 @@ class Arbre_Facettes {
   private:
     friend struct Descente_Arbres;
     friend struct Contact_Facettes;
+    friend struct Acces_Distance; // the clearance query (calcul_jeu.cpp)
     friend bool Descendre_Reguliers(Arbre_Facettes&, const Placement_Rigide&, uint32_t, Arbre_Facettes&,
                                     const Placement_Rigide&, uint32_t, double, Pile_Arbres&,
                                     Paires_Touchees&);
@@ -200,6 +202,25 @@ class Arbre_Facettes {
     double etendue_ = 0.0;                        // bound on the magnitude of element coordinates
     std::vector<Forme_Monde> formes_;             // slot k % size: the place last placed there
     std::vector<Boite_Monde_Noeud> boites_monde_; // slot n % size
+    // For the clearance query: the world facets made ready for distances, and the world
+    // forms of the nodes' slabs, in bounded stores like the world forms above.
+    struct Triangle_Monde_Place {
+        uint32_t Place = UINT32_MAX;
+        uint32_t Epoque = 0;
+        Triangle_Distance T;
+    };
+    struct Plaque_Monde_Noeud {
+        int32_t Noeud = -1;
+        uint32_t Epoque = 0;
+        double W[5];
+    };
+    // The facet at place k prepared for distances, valid until the next call for another place.
+    const Triangle_Distance& Triangle_Monde(std::size_t k, const Placement_Rigide& P, uint32_t epoque);
+    // The world form of node n's slab: unit direction (3), then least and greatest extent;
+    // nullptr when the node has none. Valid until the next call for another node.
+    const double* Plaque_Monde(int32_t n, const Placement_Rigide& P, uint32_t epoque);
+    std::vector<Triangle_Monde_Place> triangles_; // slot k % size, made on first use
+    std::vector<Plaque_Monde_Noeud> plaques_monde_;
 };
 
 // Every pair of regular facets (slivers aside), one of `a` placed by Pa and one of `b`
