@@ -265,16 +265,11 @@ struct Borne_Facettes {
 // be near a plane, and few enough that the slabs cost a few passes over each facet.
 constexpr int32_t Facettes_Plaque_Maxi = 256;
 
-// The slab of facets places[debut, fin): the normal is their area-weighted mean normal
-// (single precision), the bounds those of their vertices' dot products with it, rounded
-// outwards. None when the normals cancel out.
-void Poser_Plaque(Arbre_Facettes::Noeud& n, const Element_Tri* places, int32_t debut, int32_t fin,
-                  const Vecteur* sommets) {
-    Vecteur somme{0, 0, 0};
-    for (int32_t k = debut; k < fin; ++k) {
-        const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
-        somme = Translater(somme, Produit_Vectoriel(Soustraire(p[1], p[0]), Soustraire(p[2], p[0])), 1.0);
-    }
+// The slab of facets places[debut, fin) whose normals (twice their area long) add up to
+// `somme`: the normal is their mean normal (single precision), the bounds those of their
+// vertices' dot products with it, rounded outwards. None when the normals cancel out.
+void Poser_Plaque(Arbre_Facettes::Noeud& n, const Vecteur& somme, const Element_Tri* places, int32_t debut,
+                  int32_t fin, const Vecteur* sommets) {
     const double l = std::sqrt(Produit_Scalaire(somme, somme));
     if (!(l > 0.0) || !std::isfinite(l)) return;
     const float u[3] = {static_cast<float>(somme.X / l), static_cast<float>(somme.Y / l),
@@ -306,6 +301,9 @@ void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tr
     // its second child's last.
     std::vector<std::pair<int32_t, int32_t>> etendue(fin - debut, {0, 0});
     auto places_de = [&](std::size_t i) -> std::pair<int32_t, int32_t>& { return etendue[i - debut]; };
+    // The sum of the normals (twice the area long) of the facets below each node.
+    std::vector<Vecteur> normales(fin - debut, Vecteur{0, 0, 0});
+    auto normale_de = [&](std::size_t i) -> Vecteur& { return normales[i - debut]; };
     for (std::size_t i = fin; i-- > debut;) {
         Arbre_Facettes::Noeud& n = noeuds[i];
         if (n.Gauche() >= 0) {
@@ -317,6 +315,7 @@ void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tr
             }
             n.Diametre = std::max(g.Diametre, d.Diametre);
             places_de(i) = {places_de(gauche).first, places_de(gauche + 1).second};
+            normale_de(i) = Translater(normale_de(gauche), normale_de(gauche + 1), 1.0);
         } else {
             if (n.Nombre() == 0) continue; // the unused node
             Borne_Facettes b;
@@ -324,13 +323,15 @@ void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tr
                 const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
                 double aire2 = 0.0;
                 b.Ajouter(p, Diametre({p[0], p[1], p[2]}, aire2));
+                normale_de(i) = Translater(
+                    normale_de(i), Produit_Vectoriel(Soustraire(p[1], p[0]), Soustraire(p[2], p[0])), 1.0);
             }
             b.Poser(n);
             places_de(i) = {n.Debut(), n.Debut() + n.Nombre()};
         }
         const auto [premiere, fin_places] = places_de(i);
         if (fin_places - premiere <= Facettes_Plaque_Maxi)
-            Poser_Plaque(n, places, premiere, fin_places, sommets);
+            Poser_Plaque(n, normale_de(i), places, premiere, fin_places, sommets);
     }
 }
 

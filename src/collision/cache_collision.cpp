@@ -44,6 +44,15 @@ void Partition_Acceleree::Mettre_A_Jour(const Element_Machine& element) {
     empreinte_ = empreinte;
 }
 
+Arbre_Facettes& Partition_Acceleree::Sans_Groupes(const Element_Machine& element) {
+    Mettre_A_Jour(element);
+    if (generation_sans_groupes_ != generation_) {
+        sans_groupes_.Construire(element.Maillage);
+        generation_sans_groupes_ = generation_;
+    }
+    return sans_groupes_;
+}
+
 void Listes_Monde::Montrer(const Maillage& m, const std::vector<Boite>& boites, std::size_t i,
                            const Matrice4& M, const Placement_Rigide& P, uint64_t generation,
                            std::vector<Facette>& affichage) {

@@ -23,7 +23,14 @@ class Partition_Acceleree {
     void Mettre_A_Jour(const Element_Machine& element);
     // The tree of the whole mesh; nullptr before the first Mettre_A_Jour.
     Arbre_Facettes* Global() { return construite_ ? &arbre_ : nullptr; }
-    void Oublier() { arbre_.Oublier(); }
+    // The element's partition brought up to date, then a tree of its whole mesh in one group
+    // (each facet once, split by position only), built on first use after each rebuild: the
+    // clearance query, which has no use for the boxes, descends it.
+    Arbre_Facettes& Sans_Groupes(const Element_Machine& element);
+    void Oublier() {
+        arbre_.Oublier();
+        sans_groupes_.Oublier();
+    }
     // Changes at every rebuild.
     uint64_t Generation() const { return generation_; }
 
@@ -36,6 +43,8 @@ class Partition_Acceleree {
     int32_t nb_sommets_ = 0;
     uint64_t empreinte_ = 0;
     Arbre_Facettes arbre_;
+    Arbre_Facettes sans_groupes_;
+    uint64_t generation_sans_groupes_ = 0; // 0: not built
 };
 
 // The world facet lists of the boxes of one partition, one per box, each computed under

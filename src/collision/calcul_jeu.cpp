@@ -296,28 +296,19 @@ Resultat_Jeu Calculer_Jeu(const Solide_Jeu* corps, std::size_t nombre, const Sol
     return r;
 }
 
-namespace {
-
-// The tree of a partition: the whole mesh's (once it is built).
-void Arbres_Partition(Partition_Acceleree& p, std::vector<Arbre_Facettes*>& sortie) {
-    if (Arbre_Facettes* g = p.Global()) sortie.push_back(g);
-}
-
-} // namespace
-
 bool Jeu_Machine(const Requete_Collision& r, Cache_Collision& arbres, Cache_Jeu& cache, double& jeu,
                  Resultat_Collision& corps) {
     if (!r.Piece || r.Piece->Boites.empty()) return false;
     const uint32_t epoque = arbres.Nouvelle_Epoque();
     // The piece's world forms under the number the collision check keeps them under while
     // the piece keeps its placement.
-    arbres.Piece.Mettre_A_Jour(*r.Piece);
+    Arbre_Facettes& arbre_piece = arbres.Piece.Sans_Groupes(*r.Piece);
     if (arbres.Epoque_Piece == 0 || !(arbres.Matrice_Piece == r.Piece->Matrice)) {
         arbres.Epoque_Piece = epoque;
         arbres.Matrice_Piece = r.Piece->Matrice;
     }
     cache.Arbres_Piece.clear();
-    Arbres_Partition(arbres.Piece, cache.Arbres_Piece);
+    cache.Arbres_Piece.push_back(&arbre_piece);
     const Solide_Jeu piece{cache.Arbres_Piece.data(), cache.Arbres_Piece.size(),
                            Placement_Depuis(r.Piece->Matrice), arbres.Epoque_Piece};
 
@@ -340,9 +331,8 @@ bool Jeu_Machine(const Requete_Collision& r, Cache_Collision& arbres, Cache_Jeu&
         cache.Noms.push_back(n);
     };
     if (r.Tete && !r.Tete->Boites.empty()) {
-        arbres.Element.Mettre_A_Jour(*r.Tete);
         cache.Debuts.push_back(liste.size());
-        Arbres_Partition(arbres.Element, liste);
+        liste.push_back(&arbres.Element.Sans_Groupes(*r.Tete));
         ajouter(r.Tete->Matrice, Corps_Collision::Element_Collision, r.Numero_Tete);
     }
     if (r.Controle_Outil && (r.Outil_Broche || r.Porte) && r.Repere_Outil) {
