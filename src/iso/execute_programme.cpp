@@ -205,6 +205,8 @@ bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_De
     }();
     s.Log.Ecrit_Log(Bilan(s, suite, compte), Journal::Voyant_Neutre);
     Ecrire_Boites_Differees(s);
+    // The machine comes to rest: the view shows where it stands.
+    Rattraper_Image(s);
     // Moves made after the run belong to no block.
     s.Evenements.Debut_Bloc(0, std::string());
     return suite == Suite::Continuer;

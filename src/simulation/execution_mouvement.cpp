@@ -73,7 +73,7 @@ void Arret_Hors_Course(Simulateur& s, const Articulations_Controlees& a, const D
         if (a.Elements[static_cast<std::size_t>(k)] == d.Element) tripode = false;
     Message_Hors_Course(s, d.Element, d.Valeur, tripode, true, pas, nombre);
     Calcule_Placements(s);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, Moment_Image::Arret);
 }
 
 // The step out of travel at or before step values `q` (whose predecessor is `q_prec`, and
@@ -108,7 +108,7 @@ void Signaler_Collision(Simulateur& s) {
     s.Paire_Collision = {r.Corps, r.Element, r.Contre};
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
     s.Log.Ecrit_Log(paire, Journal::Voyant_Neutre);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, Moment_Image::Arret);
 }
 
 // A new move: the pair of the last collision is no longer shown in red.
@@ -127,11 +127,11 @@ bool Collision(Simulateur& s) {
     return s.Panel.CheckBox && Controle_Collision(s);
 }
 
-// After a step of an axis move: placement, redraw, and with "Box controle" the check;
-// a collision is reported. True when the step collided.
-bool Pas_Axes_En_Collision(Simulateur& s) {
+// After a step of an axis move (or its end, `moment`): placement, redraw, and with "Box
+// controle" the check; a collision is reported. True when the step collided.
+bool Pas_Axes_En_Collision(Simulateur& s, Moment_Image moment) {
     Calcule_Placements(s);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, moment);
     if (!Collision(s)) return false;
     Signaler_Collision(s);
     return true;
@@ -238,7 +238,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
                 // The machine is shown in the refused pose.
                 Poser_Axes(s, A1);
                 Calcule_Placements(s);
-                s.Ui->Redessiner();
+                Redessiner_Mouvement(s, Moment_Image::Arret);
                 return false;
             }
         }
@@ -292,7 +292,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         Poser_Axes(s, Ak);
         q_prec = q;
         if (s.Sur_Pas) s.Sur_Pas(Pk, k, n);
-        s.Ui->Redessiner();
+        Redessiner_Mouvement(s, Moment_Image::Pas);
         if (Collision(s)) {
             Affiche_Position_Absolue(s);
             Signaler_Collision(s);
@@ -313,7 +313,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     }
 
     Calcule_Placements(s);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, Moment_Image::Fin_Mouvement);
     Terminer_Deplacement(s, Cible, !collision, Cible);
     return resultat;
 }
@@ -368,14 +368,14 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         Ecrire_Verins(m, q);
         q_prec = Articulations_Courantes(m);
         s.Ui->Traiter_Evenements();
-        const bool collision = Pas_Axes_En_Collision(s);
+        const bool collision = Pas_Axes_En_Collision(s, Moment_Image::Pas);
         if (s.Sur_Pas) s.Sur_Pas(Pose_Programme_Courante(s), k, n);
         if (collision) {
             Fin_Mouvement(s);
             return false;
         }
     }
-    if (Pas_Axes_En_Collision(s)) {
+    if (Pas_Axes_En_Collision(s, Moment_Image::Fin_Mouvement)) {
         Fin_Mouvement(s);
         return false;
     }

@@ -133,6 +133,8 @@ void Controle_Execution::Debut_Bloc(int ligne) {
 
 void Controle_Execution::Attendre_Reprise() {
     if (!en_pause_) return;
+    // The machine rests here: the view shows where it stands, also with "Animation" off.
+    Rattraper_Image(s_);
     emit Etat_Change();
     // Only the user's events run now; a resume, a step, a stop or the closing of the
     // window ends the wait.
