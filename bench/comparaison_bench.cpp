@@ -1,13 +1,16 @@
 // Side by side with the peer libraries, on the same inputs: the collision check against
 // FCL (OBBRSS trees, fcl::collide with the default request, which stops at the first
-// contact) over 1,000 poses near contact, every answer compared; the reading of 100k- and
-// 1M-facet ASCII STL files against Assimp::Importer::ReadFile(path, 0), and the whole load
-// of the 1M piece (read, partition, collision trees) with its memory. Besides Google
+// contact) over 1,000 poses near contact, every answer compared; the clearance (the exact
+// least distance between the two meshes) against fcl::distance on the same trees, over
+// the same poses and the same poses 20 mm higher, every distance compared; the reading of
+// 100k- and 1M-facet ASCII STL files against Assimp::Importer::ReadFile(path, 0), and the
+// whole load of the 1M piece (read, partition, collision trees) with its memory. Besides Google
 // Benchmark's table, prints one "ratio <name>: <value>" line per figure (ours / theirs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +30,11 @@
 #include <fcl/math/bv/OBBRSS.h>
 #include <fcl/narrowphase/collision.h>
 #include <fcl/narrowphase/collision_object.h>
+#include <fcl/narrowphase/distance.h>
 
+#include "kinematics/placement.h"
 #include "simulation/collision_machine.h"
+#include "simulation/jeu_machine.h"
 #include "geometry/fonction.h"
 #include "machine/import_stl.h"
 #include "scene_bench.h"
@@ -70,7 +76,9 @@ fcl::Transform3d Transformation(const Matrice4& M) {
 struct Scene {
     Simulateur s;
     std::vector<Pose> poses = Poses_Proches(1000, 7);
-    std::vector<fcl::Transform3d> tete_fcl, piece_fcl;
+    // The same poses raised by 20 mm: clearances of about 20 mm.
+    std::vector<Pose> poses_hautes;
+    std::vector<fcl::Transform3d> tete_fcl, piece_fcl, tete_haute_fcl;
     std::shared_ptr<Modele_FCL> tete, piece;
     std::unique_ptr<fcl::CollisionObjectd> objet_tete, objet_piece;
     std::vector<bool> nos_reponses;
@@ -91,8 +99,38 @@ struct Scene {
             tete_fcl.push_back(Transformation(s.Machine_Courante.Elements[3].Matrice));
             piece_fcl.push_back(Transformation(s.Piece.Matrice));
         }
+        for (Pose p : poses) {
+            p.Pointe.Z += 20;
+            poses_hautes.push_back(p);
+            Poser(s, p);
+            Calcule_Matrices(s.Machine_Courante, s.Piece, true);
+            tete_haute_fcl.push_back(Transformation(s.Machine_Courante.Elements[3].Matrice));
+        }
         objet_tete = std::make_unique<fcl::CollisionObjectd>(tete);
         objet_piece = std::make_unique<fcl::CollisionObjectd>(piece);
+        s.Panel.Calcul_Jeu = true;
+    }
+    // Our clearance at pose k (of the near or the high poses), the placements computed
+    // first, as the collision check leaves them at every step of a move.
+    void Poser_Jeu(std::size_t k, bool haute) {
+        Poser(s, (haute ? poses_hautes : poses)[k]);
+        Calcule_Matrices(s.Machine_Courante, s.Piece, true);
+    }
+    double Notre_Jeu() {
+        s.Suivi = Suivi_Bloc{};
+        return Mesurer_Jeu(s, true);
+    }
+    void Placer_FCL_Jeu(std::size_t k, bool haute) {
+        objet_tete->setTransform((haute ? tete_haute_fcl : tete_fcl)[k]);
+        objet_tete->computeAABB();
+        objet_piece->setTransform(piece_fcl[k]);
+        objet_piece->computeAABB();
+    }
+    double Jeu_FCL() {
+        fcl::DistanceRequestd requete;
+        fcl::DistanceResultd resultat;
+        fcl::distance(objet_tete.get(), objet_piece.get(), requete, resultat);
+        return std::max(resultat.min_distance, 0.0);
     }
     bool Notre_Reponse(std::size_t k) {
         Poser(s, poses[k]);
@@ -138,6 +176,30 @@ void BM_Collision_FCL(benchmark::State& state) {
     }
 }
 
+void BM_Jeu_Halvex(benchmark::State& state) {
+    Scene& sc = La_Scene();
+    std::size_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sc.Poser_Jeu(k, state.range(0) != 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(sc.Notre_Jeu());
+        k = (k + 1) % sc.poses.size();
+    }
+}
+
+void BM_Jeu_FCL(benchmark::State& state) {
+    Scene& sc = La_Scene();
+    std::size_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sc.Placer_FCL_Jeu(k, state.range(0) != 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(sc.Jeu_FCL());
+        k = (k + 1) % sc.poses.size();
+    }
+}
+
 void BM_STL_Halvex(benchmark::State& state) {
     Scene& sc = La_Scene();
     Maillage m;
@@ -160,6 +222,8 @@ void BM_STL_Assimp(benchmark::State& state) {
 
 BENCHMARK(BM_Collision_Halvex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Collision_FCL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Jeu_Halvex)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Jeu_FCL)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_STL_Halvex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_STL_Assimp)->Unit(benchmark::kMillisecond);
 
@@ -265,7 +329,8 @@ void Chargement_1M() {
                 // are built here as that first check would.
                 s.Acceleration_Collision.Piece.Mettre_A_Jour(s.Piece);
                 const Definition_Machine& m = s.Machine_Courante;
-                if (m.Element_Collision >= 0 && static_cast<std::size_t>(m.Element_Collision) < m.Elements.size())
+                if (m.Element_Collision >= 0 &&
+                    static_cast<std::size_t>(m.Element_Collision) < m.Elements.size())
                     s.Acceleration_Collision.Element.Mettre_A_Jour(
                         m.Elements[static_cast<std::size_t>(m.Element_Collision)]);
             });
@@ -332,6 +397,41 @@ void Ratios() {
     std::printf("ratio collision/fcl median: %.2f\n", N.mediane / E.mediane);
     std::printf("ratio collision/fcl p99: %.2f\n", N.p99 / E.p99);
     std::printf("answers differing: %d\n", differentes);
+
+    // The clearance: near contact, then 20 mm higher.
+    for (const bool haute : {false, true}) {
+        const char* nom = haute ? "jeu 20 mm" : "jeu contact";
+        std::vector<double> t_nous(n, 1e9), t_eux(n, 1e9);
+        double ecart_max = 0, jeu_moyen = 0;
+        int nuls = 0;
+        for (int tour = 0; tour < 3; ++tour)
+            for (std::size_t k = 0; k < n; ++k) {
+                sc.Poser_Jeu(k, haute);
+                auto a = Horloge::now();
+                const double d = sc.Notre_Jeu();
+                auto b = Horloge::now();
+                t_nous[k] = std::min(t_nous[k], Secondes(a, b));
+                sc.Placer_FCL_Jeu(k, haute);
+                a = Horloge::now();
+                const double f = sc.Jeu_FCL();
+                b = Horloge::now();
+                t_eux[k] = std::min(t_eux[k], Secondes(a, b));
+                if (tour == 0) {
+                    ecart_max = std::max(ecart_max, std::fabs(d - f));
+                    jeu_moyen += d / static_cast<double>(n);
+                    nuls += d == 0.0;
+                }
+            }
+        const Statistiques J = Statistiques_De(t_nous), F = Statistiques_De(t_eux);
+        std::printf("%s: mean clearance %.3f mm, %d poses touching, largest difference from fcl %.3g mm\n",
+                    nom, jeu_moyen, nuls, ecart_max);
+        std::printf("%s halvex: mean %.2f us, median %.2f us, p99 %.2f us\n", nom, J.moyenne * 1e6,
+                    J.mediane * 1e6, J.p99 * 1e6);
+        std::printf("%s fcl: mean %.2f us, median %.2f us, p99 %.2f us\n", nom, F.moyenne * 1e6,
+                    F.mediane * 1e6, F.p99 * 1e6);
+        std::printf("ratio %s/fcl mean: %.2f\n", nom, J.moyenne / F.moyenne);
+        std::printf("ratio %s/fcl median: %.2f\n", nom, J.mediane / F.mediane);
+    }
 
     Lecture_Comparee(sc.fichier_100k, "100k", 7);
     Chargement_1M();

@@ -8,6 +8,7 @@ halvex_paquets=(
   xvfb xauth fonts-dejavu-core locales
   libfcl-dev libeigen3-dev libassimp-dev
   clang libclang-rt-14-dev
+  nlohmann-json3-dev python3-jsonschema
 )
 
 halvex_installer_paquets() {

@@ -146,6 +146,11 @@ void Arbre_Facettes::Construire(const std::vector<Facette>& source, std::size_t 
     rayon_boule_ = std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
     monde_.assign(facettes_.size(), Facette{});
     epoque_facette_.assign(facettes_.size(), 0);
+    triangles_.clear();
+    epoque_triangle_.clear();
+    plaques_.clear();
+    plaques_monde_.clear();
+    epoque_plaque_.clear();
     boites_monde_.assign(6 * noeuds_.size(), 0.0);
     epoque_noeud_.assign(noeuds_.size(), 0);
 }
@@ -212,6 +217,67 @@ void Arbre_Facettes::Construire_Noeuds(std::vector<uint32_t>& ordre, const std::
 void Arbre_Facettes::Oublier() {
     std::fill(epoque_facette_.begin(), epoque_facette_.end(), 0u);
     std::fill(epoque_noeud_.begin(), epoque_noeud_.end(), 0u);
+    std::fill(epoque_triangle_.begin(), epoque_triangle_.end(), 0u);
+    std::fill(epoque_plaque_.begin(), epoque_plaque_.end(), 0u);
+}
+
+void Arbre_Facettes::Preparer_Plaques() {
+    plaques_.assign(5 * noeuds_.size(), 0.0);
+    plaques_monde_.assign(5 * noeuds_.size(), 0.0);
+    epoque_plaque_.assign(noeuds_.size(), 0);
+    for (std::size_t k = 0; k < noeuds_.size(); ++k) {
+        const Noeud& n = noeuds_[k];
+        // The facets' normals, each turned to agree with their sum so far, weighted by area:
+        // across a smooth patch of surface, the direction it is thinnest along.
+        Vecteur somme{};
+        for (int32_t i = n.Debut; i < n.Debut + n.Nombre; ++i) {
+            const Facette& f = facettes_[static_cast<std::size_t>(i)];
+            Vecteur v = Produit_Vectoriel(Soustraire(f.Sommet2, f.Sommet1), Soustraire(f.Sommet3, f.Sommet1));
+            if (Produit_Scalaire(v, somme) < 0.0) v = {-v.X, -v.Y, -v.Z};
+            somme = {somme.X + v.X, somme.Y + v.Y, somme.Z + v.Z};
+        }
+        Vecteur u = Normaliser(somme);
+        if (!(Produit_Scalaire(u, u) > 0.5)) u = {0, 0, 1};
+        double mn = 1e300, mx = -1e300;
+        for (int32_t i = n.Debut; i < n.Debut + n.Nombre; ++i) {
+            const Facette& f = facettes_[static_cast<std::size_t>(i)];
+            for (const Vecteur* p : {&f.Sommet1, &f.Sommet2, &f.Sommet3}) {
+                const double d = Produit_Scalaire(u, *p);
+                mn = std::min(mn, d);
+                mx = std::max(mx, d);
+            }
+        }
+        double* q = plaques_.data() + 5 * k;
+        q[0] = u.X, q[1] = u.Y, q[2] = u.Z, q[3] = mn, q[4] = mx;
+    }
+}
+
+const double* Arbre_Facettes::Plaque_Monde(int32_t n, const Placement_Rigide& P, uint32_t epoque) {
+    if (epoque_plaque_.size() != noeuds_.size()) Preparer_Plaques();
+    const std::size_t k = static_cast<std::size_t>(n);
+    double* w = plaques_monde_.data() + 5 * k;
+    if (epoque_plaque_[k] != epoque) {
+        const double* q = plaques_.data() + 5 * k;
+        // A rigid placement turns the direction and shifts the extent by its translation.
+        const Vecteur u = Transforme_Point_3x3(P.R, Vecteur{}, {q[0], q[1], q[2]});
+        const double decalage = Produit_Scalaire(u, P.t);
+        w[0] = u.X, w[1] = u.Y, w[2] = u.Z, w[3] = q[3] + decalage, w[4] = q[4] + decalage;
+        epoque_plaque_[k] = epoque;
+    }
+    return w;
+}
+
+const Triangle_Distance& Arbre_Facettes::Triangle_Monde(std::size_t k, const Placement_Rigide& P,
+                                                        uint32_t epoque) {
+    if (epoque_triangle_.size() != facettes_.size()) {
+        triangles_.assign(facettes_.size(), Triangle_Distance{});
+        epoque_triangle_.assign(facettes_.size(), 0);
+    }
+    if (epoque_triangle_[k] != epoque) {
+        triangles_[k] = Preparer_Triangle(Monde(k, P, epoque));
+        epoque_triangle_[k] = epoque;
+    }
+    return triangles_[k];
 }
 
 const Facette& Arbre_Facettes::Monde(std::size_t k, const Placement_Rigide& P, uint32_t epoque) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/distance.h"
 #include "geometry/types.h"
 #include "kinematics/transformation.h"
 
@@ -56,6 +57,7 @@ class Arbre_Facettes {
                                const Placement_Rigide&, uint32_t, double,
                                std::vector<std::pair<int32_t, int32_t>>&);
     friend struct Paires_Facettes;
+    friend struct Acces_Distance; // the clearance query (calcul_jeu.cpp)
     struct Noeud {
         double Min[3], Max[3];
         double Diametre; // longest edge of the facets below
@@ -79,6 +81,18 @@ class Arbre_Facettes {
     std::vector<uint32_t> epoque_facette_;
     std::vector<double> boites_monde_; // centre and half extents, six per node
     std::vector<uint32_t> epoque_noeud_;
+    // For the clearance query, made on its first use and kept until the next build: the
+    // world facets made ready for distances, and a slab around each node (a unit direction
+    // across which its facets lie thin, in element coordinates, and their extent along
+    // it), with their world forms under the same check numbers.
+    const Triangle_Distance& Triangle_Monde(std::size_t k, const Placement_Rigide& P, uint32_t epoque);
+    // Direction (3) then least and greatest extent; five per node.
+    const double* Plaque_Monde(int32_t n, const Placement_Rigide& P, uint32_t epoque);
+    void Preparer_Plaques();
+    std::vector<Triangle_Distance> triangles_;
+    std::vector<uint32_t> epoque_triangle_;
+    std::vector<double> plaques_, plaques_monde_;
+    std::vector<uint32_t> epoque_plaque_;
 };
 
 // True when Intersection_Triangle_Triangle(world facet of `piece`, world facet of

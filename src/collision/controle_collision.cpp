@@ -532,13 +532,8 @@ void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resu
     }
 
     if (outil) {
+        Preparer_Outil(r, cache);
         Solides_Outil& s = cache.Outil;
-        if (cache.Outil_A_Revoir || cache.Outil_Vu != r.Outil_Broche || cache.Porte_Vue != r.Porte) {
-            s.Mettre_A_Jour(r.Outil_Broche, r.Porte);
-            cache.Outil_Vu = r.Outil_Broche;
-            cache.Porte_Vue = r.Porte;
-            cache.Outil_A_Revoir = false;
-        }
         const Matrice4& M = r.Repere_Outil ? *r.Repere_Outil : Matrice_Identite;
         auto pose = [&]() -> const Matrice4& { return M; };
         const struct {
@@ -556,6 +551,15 @@ void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resu
     }
 
     if (supplementaires) Tester_Supplementaires(*r.Machine, sol, piece, cache, res);
+}
+
+void Preparer_Outil(const Requete_Collision& r, Cache_Collision& cache) {
+    if (cache.Outil_A_Revoir || cache.Outil_Vu != r.Outil_Broche || cache.Porte_Vue != r.Porte) {
+        cache.Outil.Mettre_A_Jour(r.Outil_Broche, r.Porte);
+        cache.Outil_Vu = r.Outil_Broche;
+        cache.Porte_Vue = r.Porte;
+        cache.Outil_A_Revoir = false;
+    }
 }
 
 void Preparer_Corps_Supplementaires(const Definition_Machine& m, Cache_Collision& cache) {

@@ -113,6 +113,10 @@ struct Resultat_Collision {
 // trees are built here, lazily, when a partition, a mesh or the tool changed.
 void Controle_Collision(const Requete_Collision& r, Cache_Collision& cache, Resultat_Collision& resultat);
 
+// The solids of the tool and holder the request names, rebuilt when they are others than
+// those last built (or after a machine load).
+void Preparer_Outil(const Requete_Collision& r, Cache_Collision& cache);
+
 // Prepares the machine's extra bodies now (their trees, the drawing's tree, their groups)
 // rather than at the first check, and has the tool's solids looked at again; called at
 // every machine load, so that nothing prepared for an earlier machine is kept. The

@@ -528,4 +528,16 @@ std::string Texte_Decimal_Sept_Chiffres(float v) {
     return texte;
 }
 
+std::string Texte_Decimales(double v, int decimales) {
+    if (!std::isfinite(v)) v = 0.0;
+    std::array<char, 400> tampon{};
+    const auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v,
+                                         std::chars_format::fixed, std::clamp(decimales, 0, 17));
+    if (ec != std::errc()) return "0";
+    std::string texte(tampon.data(), fin);
+    // No "-0.000": a value that rounds to zero has no sign.
+    if (texte.front() == '-' && texte.find_first_not_of("-0.") == std::string::npos) texte.erase(0, 1);
+    return texte;
+}
+
 } // namespace halvex

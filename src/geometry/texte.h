@@ -70,4 +70,8 @@ std::string Texte_Decimal_Simple(float v);
 // digits when none does ("0.0012" for the float nearest 0.0011999999).
 std::string Texte_Decimal_Sept_Chiffres(float v);
 
+// `v` with exactly `decimales` digits after the point ("1.250", "12.000"), "." as the
+// point whatever the locale; "0" followed by the decimals for a value that is not finite.
+std::string Texte_Decimales(double v, int decimales);
+
 } // namespace halvex

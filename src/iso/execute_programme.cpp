@@ -47,20 +47,35 @@ void Signaler_Non_Simule(Simulateur& s, int ligne, const std::vector<std::string
                          [&texte](Evenement_Execution& ev) { ev.Lignes_Log.push_back(texte); });
 }
 
-// The moves of a motion block in order, each end recorded in the tool path; a stop
-// request is seen between two moves. True when all were carried out.
+// The moves of a motion block in order, each end reached recorded in the tool path; a
+// stop request is seen between two moves. True when all were carried out without fault.
+// A run that goes on after faults makes every move of the block, each from where the one
+// before left the machine.
 bool Faire_Deplacements(Simulateur& s, const Plan_Bloc& p) {
+    bool tout = true;
     for (const Deplacement_Iso& d : p.Deplacements) {
         Position_Outil cible = d.Cible;
         s.Deplacement_Rapide = d.Rapide;
         const bool fait = Deplacer_Outil(s, cible, d.UVW, false);
         s.Deplacement_Rapide = false;
-        if (!fait) return false;
-        s.Trajet_Outil.back() = Vecteur{cible.X, cible.Y, cible.Z};
-        s.Trajet_Outil.emplace_back();
+        if (fait || (s.Continuer_Apres_Defaut && s.Cible_Atteinte)) {
+            s.Trajet_Outil.back() = Vecteur{cible.X, cible.Y, cible.Z};
+            s.Trajet_Outil.emplace_back();
+        }
+        if (!fait) {
+            tout = false;
+            if (!s.Continuer_Apres_Defaut) return false;
+        }
         if (s.Arret_Demande) break;
     }
-    return true;
+    return tout;
+}
+
+// The line of a block with a fault: red and bold.
+void Marquer_Defaut(Editeur_Programme& ed, int ligne) {
+    if (ligne < 0) return;
+    ed.Colorer_Ligne(ligne, Couleur_Erreur);
+    ed.Graisser_Ligne(ligne, true);
 }
 
 // One block of the run. `ligne` is the editor line, or -1 for the empty remainder that
@@ -73,6 +88,8 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
         if (s.Arret_Demande) return Suite::Arret_Demande;
     }
     s.Evenements.Debut_Bloc(numero + 1, texte);
+    const int defauts_avant = s.Evenements.Defauts();
+    const bool continuer = s.Continuer_Apres_Defaut;
     // The moves of the block gather their warnings; they are reported once, at its end.
     struct Bloc {
         Simulateur& s;
@@ -94,17 +111,15 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
     for (const bool charger : {true, false}) {
         if (!(charger ? p.Charger_Outil : p.Decharger_Outil)) continue;
         const Resultat_Outil r = Changer_Outil_Verifie(s, charger ? p.Numero_Outil : 0);
-        if (r == Resultat_Outil::Arret && ligne >= 0) {
-            ed.Colorer_Ligne(ligne, Couleur_Erreur);
-            ed.Graisser_Ligne(ligne, true);
-        }
+        if (r == Resultat_Outil::Arret) Marquer_Defaut(ed, ligne);
         if (r == Resultat_Outil::Refuse && charger)
             s.Log.Ecrit_Log("Outil T" + std::to_string(p.Numero_Outil) + " demandé ligne " +
                                 std::to_string(numero + 1),
                             Journal::Voyant_Neutre);
         if (r == Resultat_Outil::Arret || (r == Resultat_Outil::Refuse && charger)) {
             s.Log.Ecrit_Log("Arret simulation sur erreur chargement outil", Journal::Voyant_Neutre);
-            return Suite::Erreur_Outil;
+            // Going on, the spindle holds what the change left in it.
+            if (!continuer) return Suite::Erreur_Outil;
         }
     }
     if (!p.Raisons.empty()) Signaler_Non_Simule(s, numero + 1, p.Raisons);
@@ -118,13 +133,13 @@ Suite Executer_Bloc(Simulateur& s, Editeur_Programme& ed, int ligne, int numero,
         if (s.Sur_Mouvement) s.Sur_Mouvement(numero, arret_sur_trajet ? s.Position_Courante : p.Cible, fait);
         if (!fait) {
             s.Log.Ecrit_Log("Erreur sur  : " + texte, Journal::Voyant_Neutre);
-            if (ligne >= 0) {
-                ed.Colorer_Ligne(ligne, Couleur_Erreur);
-                ed.Graisser_Ligne(ligne, true);
-            }
-            return Suite::Mouvement_Refuse;
+            Marquer_Defaut(ed, ligne);
+            if (!continuer) return Suite::Mouvement_Refuse;
         }
     }
+    // Going on after faults, every block that had one is marked (a collision in a tool
+    // change that went on included).
+    if (continuer && s.Evenements.Defauts() > defauts_avant) Marquer_Defaut(ed, ligne);
     if (p.Changer_Origine) {
         Changer_AxeOrigine(s, 1, Texte_Decimal(p.Origine.X));
         Changer_AxeOrigine(s, 2, Texte_Decimal(p.Origine.Y));
@@ -138,9 +153,14 @@ std::string Compter(int n, const std::string& un, const std::string& plusieurs) 
     return std::to_string(n) + " " + (n > 1 ? plusieurs : un);
 }
 
-// The line that closes a run: the counts at the end of the text, or the stop and its
-// reason. A stop on a move or a tool change that collided names the collision.
-std::string Bilan(const Simulateur& s, Suite suite, const Compte& c) {
+// How the run ended, with the line that closes it: the counts at the end of the text, or
+// the stop and its reason. A stop on a move or a tool change that collided names the
+// collision.
+Bilan_Execution Bilan(const Simulateur& s, Suite suite, const Compte& c) {
+    Bilan_Execution b;
+    b.Blocs = c.Blocs;
+    b.Mouvements = c.Mouvements;
+    b.Fin = suite == Suite::Continuer;
     const int ligne = s.Evenements.Ligne();
     const std::string ici = "ligne " + std::to_string(ligne);
     bool collision = false;
@@ -151,22 +171,33 @@ std::string Bilan(const Simulateur& s, Suite suite, const Compte& c) {
             break;
         }
     }
+    if (!b.Fin) b.Ligne = ligne;
     switch (suite) {
     case Suite::Continuer:
         break;
     case Suite::Arret_Demande:
-        return "Arrêt demandé " + ici;
+        b.Raison = "arrêt demandé";
+        b.Ligne_Resume = "Arrêt demandé " + ici;
+        return b;
     case Suite::Mouvement_Refuse:
-        return "Arrêt " + ici + " : " + (collision ? "collision" : "mouvement refusé");
+        b.Raison = collision ? "collision" : "mouvement refusé";
+        b.Ligne_Resume = "Arrêt " + ici + " : " + b.Raison;
+        return b;
     case Suite::Erreur_Outil:
-        return "Arrêt " + ici + " : " + (collision ? "collision" : "erreur outil");
+        b.Raison = collision ? "collision" : "erreur outil";
+        b.Ligne_Resume = "Arrêt " + ici + " : " + b.Raison;
+        return b;
     }
-    // The warnings of the run (near a limit, wrist), counted when there are any.
-    const int avertissements = s.Evenements.Avertissements();
-    return "Fin du programme : " + Compter(c.Blocs, "bloc", "blocs") + ", " +
-           Compter(c.Mouvements, "mouvement", "mouvements") + ", " +
-           Compter(s.Evenements.Non_Simules(), "bloc non simulé", "blocs non simulés") +
-           (avertissements > 0 ? ", " + Compter(avertissements, "avertissement", "avertissements") : "");
+    // The warnings of the run (near a limit, wrist, clearance) and the faults of a run that
+    // went on after them, counted when there are any.
+    const int avertissements = s.Evenements.Avertissements(), defauts = s.Evenements.Defauts();
+    b.Ligne_Resume =
+        "Fin du programme : " + Compter(c.Blocs, "bloc", "blocs") + ", " +
+        Compter(c.Mouvements, "mouvement", "mouvements") + ", " +
+        Compter(s.Evenements.Non_Simules(), "bloc non simulé", "blocs non simulés") +
+        (avertissements > 0 ? ", " + Compter(avertissements, "avertissement", "avertissements") : "") +
+        (defauts > 0 ? ", " + Compter(defauts, "défaut", "défauts") : "");
+    return b;
 }
 
 } // namespace
@@ -203,13 +234,33 @@ bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_De
             return Executer_Bloc(s, Programme, -1, n, std::string(), lecture, compte);
         return Suite::Continuer;
     }();
-    s.Log.Ecrit_Log(Bilan(s, suite, compte), Journal::Voyant_Neutre);
+    Bilan_Execution bilan = Bilan(s, suite, compte);
+    s.Log.Ecrit_Log(bilan.Ligne_Resume, Journal::Voyant_Neutre);
     Ecrire_Boites_Differees(s);
     // The machine comes to rest: the view shows where it stands.
     Rattraper_Image(s);
+    s.Evenements.Terminer(std::move(bilan));
     // Moves made after the run belong to no block.
     s.Evenements.Debut_Bloc(0, std::string());
     return suite == Suite::Continuer;
+}
+
+std::string Texte_Etat_Execution(const Registre_Evenements& r) {
+    const Bilan_Execution& b = r.Bilan();
+    if (!b.Termine) return {};
+    const Comptes_Execution c = r.Comptes();
+    const std::string comptes = Compter(c.Defauts, "défaut", "défauts") + ", " +
+                                Compter(c.Avertissements, "avertissement", "avertissements");
+    // The least clearance of the run, when it was measured.
+    const Jeu_Bloc* plus_petit = nullptr;
+    for (const Jeu_Bloc& j : r.Jeux())
+        if (!plus_petit || j.Jeu < plus_petit->Jeu) plus_petit = &j;
+    const std::string jeu = plus_petit ? ", jeu minimal " + Texte_Decimales(plus_petit->Jeu, 3) + " ligne " +
+                                             std::to_string(plus_petit->Ligne) + " (" + plus_petit->Corps_1 +
+                                             " / " + plus_petit->Corps_2 + ")"
+                                       : std::string();
+    if (b.Fin) return "Fin du programme : " + Compter(b.Blocs, "bloc", "blocs") + ", " + comptes + jeu;
+    return b.Ligne_Resume + ", " + comptes + jeu;
 }
 
 long Secondes_Du_Jour() {

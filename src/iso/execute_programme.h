@@ -25,6 +25,13 @@ namespace halvex {
 // tool change, no program origin); those lines count as no block.
 bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_Depart = 0);
 
+// The outcome of the last run in one line, for the window's status bar: "Fin du programme :
+// 212 blocs, 0 défaut, 2 avertissements", or "Arrêt ligne 6 : collision, 1 défaut, 0
+// avertissement", or "Arrêt demandé ligne 9, ..."; the counts are those of the run's events,
+// then the least clearance with its line and pair when it was measured (", jeu minimal 1.250
+// ligne 12 (Porte-outil / Pièce)"). Empty before the end of a run.
+std::string Texte_Etat_Execution(const Registre_Evenements& r);
+
 // Seconds since midnight, local time.
 using Horloge_Jour = std::function<long()>;
 long Secondes_Du_Jour();

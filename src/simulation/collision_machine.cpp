@@ -6,11 +6,7 @@
 
 namespace halvex {
 
-namespace {
-
-// The request for the machine and piece as they stand (placements already computed);
-// `repere` receives the tool's frame.
-Requete_Collision Requete(Simulateur& s, Matrice4& repere) {
+Requete_Collision Requete_Collision_Machine(Simulateur& s, Matrice4& repere) {
     const Definition_Machine& m = s.Machine_Courante;
     Requete_Collision r;
     const int ie = m.Element_Collision;
@@ -37,13 +33,11 @@ Requete_Collision Requete(Simulateur& s, Matrice4& repere) {
     return r;
 }
 
-} // namespace
-
 bool Controle_Collision(Simulateur& s) {
     Definition_Machine& m = s.Machine_Courante;
     Calcule_Matrices(m, s.Piece, s.Piece_Chargee);
     Matrice4 repere;
-    const Requete_Collision r = Requete(s, repere);
+    const Requete_Collision r = Requete_Collision_Machine(s, repere);
     Resultat_Collision& res = s.Derniere_Collision;
     Controle_Collision(r, s.Acceleration_Collision, res);
     if (res.Boite_Tete_Posee)

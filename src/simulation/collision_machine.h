@@ -8,6 +8,12 @@
 
 namespace halvex {
 
+// The request of the collision check for the machine and piece as they stand (placements
+// already computed): the collision element, the piece, the floor with "Grille Z", the tool
+// and its holder with "Contrôle outil et porte-outil" (their frame into `repere`), the
+// extra bodies, whether the move is a rapid one.
+Requete_Collision Requete_Collision_Machine(Simulateur& s, Matrice4& repere);
+
 // Recomputes the placements (Calcule_Matrices), checks the collision element, the tool in
 // the spindle and its holder (with "Contrôle outil et porte-outil"), and the machine's
 // extra bodies against the floor (with "Grille Z") and the work piece; the cutting part

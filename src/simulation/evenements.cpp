@@ -46,8 +46,21 @@ const char* Cle_Genre(Genre_Evenement genre) {
 
 void Registre_Evenements::Effacer() {
     liste_.clear();
+    jeux_.clear();
+    bilan_ = Bilan_Execution{};
+    en_cours_ = true;
     ligne_ = 0;
     bloc_.clear();
+    if (Sur_Debut) Sur_Debut();
+}
+
+void Registre_Evenements::Terminer(Bilan_Execution bilan) {
+    bilan.Pas = bilan_.Pas;
+    bilan.Termine = true;
+    bilan.Evenements = liste_.size();
+    bilan_ = std::move(bilan);
+    en_cours_ = false;
+    if (Sur_Fin) Sur_Fin();
 }
 
 void Registre_Evenements::Debut_Bloc(int ligne, std::string bloc) {
@@ -88,6 +101,20 @@ int Registre_Evenements::Non_Simules() const {
     return static_cast<int>(std::count_if(liste_.begin(), liste_.end(), [](const auto& e) {
         return e.Genre == Genre_Evenement::Bloc_Non_Simule;
     }));
+}
+
+Comptes_Execution Registre_Evenements::Comptes() const {
+    Comptes_Execution c;
+    c.Blocs = bilan_.Blocs;
+    c.Mouvements = bilan_.Mouvements;
+    c.Pas = bilan_.Pas;
+    const std::size_t n = bilan_.Termine ? std::min(bilan_.Evenements, liste_.size()) : liste_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        c.Defauts += Est_Defaut(liste_[k].Genre) ? 1 : 0;
+        c.Avertissements += Est_Avertissement(liste_[k].Genre) ? 1 : 0;
+        c.Non_Simules += liste_[k].Genre == Genre_Evenement::Bloc_Non_Simule ? 1 : 0;
+    }
+    return c;
 }
 
 } // namespace halvex

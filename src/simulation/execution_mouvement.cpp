@@ -9,6 +9,7 @@
 #include "kinematics/calcul_position.h"
 #include "kinematics/placement.h"
 #include "simulation/collision_machine.h"
+#include "simulation/jeu_machine.h"
 #include "simulation/verification_trajet.h"
 
 namespace halvex {
@@ -49,6 +50,8 @@ void Message_Hors_Course(Simulateur& s, int i, double valeur, bool tripode, bool
         ev.Lignes_Log.push_back(" Valeur demandée " + Texte_Milliers(valeur));
     }
     if (pas > 0) ev.Lignes_Log.push_back(" Pas " + std::to_string(pas) + " sur " + std::to_string(nombre));
+    ev.Pas = pas;
+    ev.Nombre_Pas = nombre;
     s.Log.Affiche_Message(ev.Lignes_Log[0], Journal::Voyant_Defaut);
     for (std::size_t k = 1; k < ev.Lignes_Log.size(); ++k)
         s.Log.Ecrit_Log(ev.Lignes_Log[k], Journal::Voyant_Neutre);
@@ -98,6 +101,7 @@ Depassement Controler_Pas(Simulateur& s, const Articulations_Controlees& a,
 // The collision found by the last check: its event, the two log lines (the second names
 // the pair), the pair drawn in red until the next move.
 void Signaler_Collision(Simulateur& s) {
+    s.Suivi.Collision_Signalee = true;
     const Resultat_Collision& r = s.Derniere_Collision;
     const std::string paire = Ligne_Paire_Collision(s, r);
     s.Evenements.Ajouter(Genre_Evenement::Collision, [&](Evenement_Execution& ev) {
@@ -108,6 +112,21 @@ void Signaler_Collision(Simulateur& s) {
     s.Paire_Collision = {r.Corps, r.Element, r.Contre};
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
     s.Log.Ecrit_Log(paire, Journal::Voyant_Neutre);
+    Redessiner_Mouvement(s, Moment_Image::Arret);
+}
+
+// A collision in a run that goes on after faults: reported once per block, the move goes on.
+void Signaler_Collision_Continue(Simulateur& s) {
+    if (!s.Suivi.Collision_Signalee) Signaler_Collision(s);
+}
+
+// Every joint back to `q` (a run that goes on after a refused target: the machine stays
+// where the move found it), placed and drawn.
+void Reposer_Articulations(Simulateur& s, const Valeurs_Articulations& q) {
+    auto& el = s.Machine_Courante.Elements;
+    for (std::size_t i = 1; i < q.size() && i < el.size(); ++i)
+        el[i].Valeur = q[i];
+    Calcule_Placements(s);
     Redessiner_Mouvement(s, Moment_Image::Arret);
 }
 
@@ -127,13 +146,26 @@ bool Collision(Simulateur& s) {
     return s.Panel.CheckBox && Controle_Collision(s);
 }
 
-// After a step of an axis move (or its end, `moment`): placement, redraw, and with "Box
-// controle" the check; a collision is reported. True when the step collided.
+// The checks of a step where the machine now stands: the collision check ("Box controle"),
+// then the clearance (Calcul du jeu) on the placements the check computed. True on a
+// collision.
+bool Controler_Position(Simulateur& s) {
+    const bool touche = Collision(s);
+    Mesurer_Jeu(s, s.Panel.CheckBox);
+    return touche;
+}
+
+// After a step of an axis move (or its end, `moment`): placement, redraw, the checks; a
+// collision is reported (once per block in a run that goes on after faults). True when the
+// step collided.
 bool Pas_Axes_En_Collision(Simulateur& s, Moment_Image moment) {
     Calcule_Placements(s);
     Redessiner_Mouvement(s, moment);
-    if (!Collision(s)) return false;
-    Signaler_Collision(s);
+    if (!Controler_Position(s)) return false;
+    if (s.Continuer_Apres_Defaut)
+        Signaler_Collision_Continue(s);
+    else
+        Signaler_Collision(s);
     return true;
 }
 
@@ -205,6 +237,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     for (int i = 1; i <= dernier; ++i)
         A0[static_cast<std::size_t>(i)] = el[static_cast<std::size_t>(i)].Valeur;
     s.Axes_Precedents = A0;
+    s.Cible_Atteinte = false;
     // Every joint where the machine stands: the checks along the move start from there.
     const Valeurs_Articulations q_depart = Articulations_Courantes(m);
 
@@ -226,6 +259,8 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         for (int i = 1; i <= dernier; ++i) {
             if (Hors_Course(A1[static_cast<std::size_t>(i)], el[static_cast<std::size_t>(i)])) {
                 Message_Hors_Course(s, i, A1[static_cast<std::size_t>(i)], false, true);
+                // The kinematics left the target's struts in the elements.
+                if (s.Continuer_Apres_Defaut) Reposer_Articulations(s, q_depart);
                 return false;
             }
         }
@@ -235,7 +270,12 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
             const auto& e = el[static_cast<std::size_t>(i)];
             if (Hors_Course(e.Valeur, e)) {
                 Message_Hors_Course(s, i, e.Valeur, true, true);
-                // The machine is shown in the refused pose.
+                // The machine is shown in the refused pose; a run that goes on starts the
+                // next move where this one found the machine.
+                if (s.Continuer_Apres_Defaut) {
+                    Reposer_Articulations(s, q_depart);
+                    return false;
+                }
                 Poser_Axes(s, A1);
                 Calcule_Placements(s);
                 Redessiner_Mouvement(s, Moment_Image::Arret);
@@ -291,13 +331,18 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         Ecrire_Verins(m, q);
         Poser_Axes(s, Ak);
         q_prec = q;
+        s.Evenements.Compter_Pas();
         if (s.Sur_Pas) s.Sur_Pas(Pk, k, n);
         Redessiner_Mouvement(s, Moment_Image::Pas);
-        if (Collision(s)) {
+        if (Controler_Position(s)) {
+            resultat = false;
+            if (s.Continuer_Apres_Defaut) {
+                Signaler_Collision_Continue(s);
+                continue;
+            }
             Affiche_Position_Absolue(s);
             Signaler_Collision(s);
             s.Axes_Courants = Ak;
-            resultat = false;
             collision = true;
             break;
         }
@@ -305,15 +350,16 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     if (!collision) {
         s.Axes_Courants = Ak;
         if (Collision(s)) {
-            Signaler_Collision(s);
+            if (!s.Continuer_Apres_Defaut || !s.Suivi.Collision_Signalee) Signaler_Collision(s);
             resultat = false;
-        } else {
+        } else if (resultat) {
             s.Log.Allumer_Voyant(Journal::Voyant_Fait);
         }
     }
 
     Calcule_Placements(s);
     Redessiner_Mouvement(s, Moment_Image::Fin_Mouvement);
+    s.Cible_Atteinte = !collision;
     Terminer_Deplacement(s, Cible, !collision, Cible);
     return resultat;
 }
@@ -322,6 +368,7 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     auto& m = s.Machine_Courante;
     auto& el = m.Elements;
     Debut_Mouvement(s);
+    s.Cible_Atteinte = false;
     const int dernier = Dernier_Axe(m);
     if (!OverTravel) {
         for (int i = 1; i <= dernier; ++i) {
@@ -333,6 +380,7 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
     }
     // The elements leave the pose Position_Courante names.
     s.Position_Courante_Atteinte = false;
+    bool defaut = false;
     const int n = Nombre_Pas(m, s.Axes_Precedents, s.Axes_Courants, s.Panel.SliderIncrement);
     const int pilotes = Derniers_Pilotes(m);
     const Articulations_Controlees controle = Articulations_A_Controler(m);
@@ -368,14 +416,18 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         Ecrire_Verins(m, q);
         q_prec = Articulations_Courantes(m);
         s.Ui->Traiter_Evenements();
+        s.Evenements.Compter_Pas();
         const bool collision = Pas_Axes_En_Collision(s, Moment_Image::Pas);
         if (s.Sur_Pas) s.Sur_Pas(Pose_Programme_Courante(s), k, n);
         if (collision) {
+            defaut = true;
+            if (s.Continuer_Apres_Defaut) continue;
             Fin_Mouvement(s);
             return false;
         }
     }
-    if (Pas_Axes_En_Collision(s, Moment_Image::Fin_Mouvement)) {
+    s.Cible_Atteinte = true;
+    if (Pas_Axes_En_Collision(s, Moment_Image::Fin_Mouvement) || defaut) {
         Fin_Mouvement(s);
         return false;
     }
@@ -416,6 +468,7 @@ void Signaler_Avertissements(Simulateur& s) {
             ev.Lignes_Log.push_back(ligne);
         });
     }
+    Signaler_Jeu(s);
     suivi = Suivi_Bloc{};
 }
 

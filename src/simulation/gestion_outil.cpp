@@ -13,9 +13,10 @@ namespace halvex {
 namespace {
 
 // One axis move of the change towards the targets in force. A move stopped by a collision
-// or by a step out of travel leaves the machine there and stops the change: False.
+// or by a step out of travel leaves the machine there and stops the change: False. In a
+// run that goes on after faults, a collision does not stop the move nor the change.
 bool Mouvement_Change(Simulateur& s) {
-    if (Execute_mouvement(s, true)) {
+    if (Execute_mouvement(s, true) || (s.Continuer_Apres_Defaut && s.Cible_Atteinte)) {
         s.Axes_Precedents = s.Axes_Courants;
         return true;
     }

@@ -29,6 +29,8 @@ struct Panneau {
     bool CHK = true;                          // "Grille Z"
     bool OptionTracerParcours = false;        // "Parcours"
     bool Iso_Etendu = false;                  // "ISO étendu": programs read as standard G-code
+    bool Calcul_Jeu = false;                  // "Calcul du jeu": the clearance of every block
+    double Jeu_Min = 0.0;                     // a block's clearance under this warns (mm; 0: never)
     std::array<bool, 2> VueFix{false, false}; // 0 "Vue Machine", 1 "Vue Broche   X"
     int VueMachine = 0;                       // "Vue X", "Vue Y", "Vue -X", "Vue -Y"
     int OPT = 0;                              // "Trait caché", "Fil de fer", "Ombrée"

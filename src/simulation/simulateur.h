@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collision/cache_collision.h"
+#include "collision/calcul_jeu.h"
 #include "collision/controle_collision.h"
 #include "geometry/types.h"
 #include "kinematics/placement.h"
@@ -84,6 +85,8 @@ struct Simulateur {
     Cadence_Images Cadence;
     // Facet trees of the two partitions and scratch storage of the collision check.
     Cache_Collision Acceleration_Collision;
+    // Scratch storage of the clearance query (Calcul du jeu), on the same trees.
+    Cache_Jeu Acceleration_Jeu;
     // The answer of the last collision check.
     Resultat_Collision Derniere_Collision;
     // The two bodies of the last collision reported, drawn in red until the next move
@@ -119,6 +122,13 @@ struct Simulateur {
     Suivi_Bloc Suivi;
     // What the checks found, with the program line of the block in progress.
     Registre_Evenements Evenements;
+    // A run goes on after a fault (halvex-sim --continuer): a refused move leaves the
+    // machine where the check stopped it, a collision is reported once per block and the
+    // move goes on to its target, a tool error leaves the spindle as it is.
+    bool Continuer_Apres_Defaut = false;
+    // The last move left the machine at its target (also when it went through a collision
+    // in a run that goes on after faults).
+    bool Cible_Atteinte = false;
     // Called after every motion block of a run: the line (from 0), the target pose as the
     // block gave it (program coordinates) and the result of the move.
     std::function<void(int ligne, const Position_Outil& pose, bool resultat)> Sur_Mouvement;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "kinematics/calcul_position.h"
 #include "machine/machine.h"
@@ -45,6 +46,11 @@ struct Suivi_Bloc {
     double Reste = std::numeric_limits<double>::infinity();
     bool Saut_C = false;
     double C_Avant = 0, C_Apres = 0;
+    // The least clearance over the block's steps (Calcul du jeu), and the body that gives it.
+    double Jeu = std::numeric_limits<double>::infinity();
+    std::string Corps_Jeu;
+    // A collision of the block was reported (a run that goes on reports one per block).
+    bool Collision_Signalee = false;
     bool Vide() const { return Element_Proche < 0 && !Saut_C; }
 };
 

@@ -165,7 +165,14 @@ void Controle_Execution::Afficher_Progression() {
 void Controle_Execution::Afficher_Fin(bool resultat) {
     const auto& lignes = s_.Log.Lignes();
     const QString duree = Duree(chrono_.elapsed());
-    // The runner's own summary, with the time the run took; otherwise what is known here.
+    // The run's outcome with its counts of faults and warnings, and the time it took.
+    // (Not for a run refused before its first block: the events are still the last run's.)
+    const std::string etat = ligne_ >= 0 || resultat ? Texte_Etat_Execution(s_.Evenements) : std::string();
+    if (!etat.empty()) {
+        etat_->setText(QString::fromStdString(etat) + QStringLiteral(" — ") + duree);
+        return;
+    }
+    // Otherwise the runner's own summary, or what is known here.
     for (auto l = lignes.rbegin(); l != lignes.rend(); ++l)
         if (Ligne_De_Bilan(*l)) {
             etat_->setText(QString::fromStdString(*l) + QStringLiteral(" — ") + duree);

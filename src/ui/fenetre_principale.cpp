@@ -32,6 +32,7 @@
 #include "ui/a_propos.h"
 #include "ui/choix_machine.h"
 #include "ui/controle_execution.h"
+#include "ui/dock_rapport.h"
 #include "ui/graphique_axes.h"
 #include "ui/images.h"
 #include "ui/interface_qt.h"
@@ -117,6 +118,7 @@ HALVEX_FRM::HALVEX_FRM(const std::string& Dossier_Programme, QWidget* parent)
     connect(Choix_Machine, &PreVisu::Modifie, this, &HALVEX_FRM::Rafraichir);
 
     Brancher_Panneau();
+    Rapport = new Dock_Rapport(*this);
     qApp->installEventFilter(this);
     connect(Programme->document(), &QTextDocument::modificationChanged, this, &HALVEX_FRM::Rafraichir_Titre);
 
@@ -128,6 +130,7 @@ HALVEX_FRM::~HALVEX_FRM() {
     qApp->removeEventFilter(this);
     s_->Log.Sur_Changement = nullptr;
     // The widgets that show the simulator go before it does.
+    delete Rapport;
     delete Choix_Machine;
     delete A_Propos;
     for (QDockWidget* d : {Dock_Programme, Dock_Journal, Dock_Panneau})

@@ -46,6 +46,7 @@ class QWheelEvent;
 namespace halvex {
 
 class Controle_Execution;
+class Dock_Rapport;
 class Graphique_Axes;
 class Interface_Qt;
 class PreVisu;
@@ -158,6 +159,8 @@ class HALVEX_FRM : public QMainWindow {
     Graphique_Axes* picGraph = nullptr;
     PreVisu* Choix_Machine = nullptr;
     frmAbout* A_Propos = nullptr;
+    // The report of the last run (dock "Rapport", its menu items, the status bar line).
+    Dock_Rapport* Rapport = nullptr;
 
     // The docks: the editor and the tool list, the log, the panel.
     QDockWidget* Dock_Programme = nullptr;

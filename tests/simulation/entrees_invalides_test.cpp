@@ -72,22 +72,33 @@ TEST(EntreesInvalides, HalvexSimRefuseSansSuccesSilencieux) {
     };
     const std::vector<Cas> cas = {
         {"piece vide", "--piece " + Q(f("vide.stl", "")) + " " + programme, 2, "Aucune facette"},
-        {"piece octets au hasard", "--piece " + Q(f("bruit.stl", "\x01\x7F\x03" + std::string(300, '\x11'))),
-         2, "Error #6"},
-        {"piece binaire au compte faux", "--piece " + Q(f("faux.stl", Binaire_Compte_Faux())), 2,
+        {"piece octets au hasard",
+         "--piece " + Q(f("bruit.stl", "\x01\x7F\x03" + std::string(300, '\x11'))) + " " + programme, 2,
+         "Error #6"},
+        {"piece binaire au compte faux",
+         "--piece " + Q(f("faux.stl", Binaire_Compte_Faux())) + " " + programme, 2,
          "2 facettes annoncées demandent 184 octets, le fichier en a 134"},
         {"piece coupee",
-         "--piece " + Q(f("coupe.stl", "solid c\n" + Une_Facette + "facet normal 0 0 1\nouter loop\n")), 2,
-         "Error #1"},
+         "--piece " + Q(f("coupe.stl", "solid c\n" + Une_Facette + "facet normal 0 0 1\nouter loop\n")) +
+             " " + programme,
+         2, "Error #1"},
         {"piece nan",
-         "--piece " + Q(f("nan.stl", "solid n\nfacet normal 0 0 1\nouter loop\nvertex nan nan nan\n")), 2,
-         "Error #4"},
+         "--piece " + Q(f("nan.stl", "solid n\nfacet normal 0 0 1\nouter loop\nvertex nan nan nan\n")) + " " +
+             programme,
+         2, "Error #4"},
         {"piece inf",
-         "--piece " + Q(f("inf.stl", "solid i\n" + Une_Facette + Une_Facette +
-                                         "facet normal 0 0 1\nouter loop\n"
-                                         "vertex 0 0 0\nvertex inf 0 0\n")),
+         "--piece " +
+             Q(f("inf.stl", "solid i\n" + Une_Facette + Une_Facette +
+                                "facet normal 0 0 1\nouter loop\n"
+                                "vertex 0 0 0\nvertex inf 0 0\n")) +
+             " " + programme,
          2, "dans la facette 3 "},
-        {"piece dossier", "--piece " + Q(dossier), 2, "pièce introuvable"},
+        {"piece dossier", "--piece " + Q(dossier) + " " + programme, 2, "pièce introuvable"},
+        // Loading a machine and nothing else would pass for a check that found nothing.
+        {"aucun programme", "--piece " + Q(data + "/Piece_Demo.stl"), 2,
+         "aucun programme à simuler\nUsage :"},
+        {"projet sans programme", "--projet " + Q(projet("sp.prj", data + "/Piece_Demo.stl", "")), 2,
+         "ne nomme aucun programme"},
         {"programme dossier", Q(dossier), 2, "programme illisible"},
         {"origine en lettres", "--origine abc,def", 2, "--origine attend quatre nombres"},
         {"origine nan inf", "--origine nan,inf,0,0", 2, "--origine attend quatre nombres"},
@@ -132,11 +143,6 @@ TEST(EntreesInvalides, ElementDeCollisionSansMaillage) {
     const std::string programme = Q(std::string(HALVEX_DATA) + "/Demo_Hors_Course.nc");
     const std::string ligne = "Contrôle de collision impossible : l'élément 6 n'a pas de maillage";
 
-    const Sortie sans_programme = Lancer(dossier.string(), "", d);
-    EXPECT_EQ(sans_programme.code, 0) << sans_programme.erreurs;
-    EXPECT_NE(sans_programme.log.find("ATTENTION FICHIER STL INEXISTANT !!!"), std::string::npos);
-    EXPECT_NE(sans_programme.log.find(ligne + "\n"), std::string::npos) << sans_programme.log;
-
     const Sortie refusee = Lancer(dossier.string(), programme, d);
     EXPECT_EQ(refusee.code, 2);
     EXPECT_NE(refusee.erreurs.find(ligne), std::string::npos) << refusee.erreurs;
@@ -146,16 +152,20 @@ TEST(EntreesInvalides, ElementDeCollisionSansMaillage) {
     const Sortie sans_controle = Lancer(dossier.string(), "--sans-collision " + programme, d);
     EXPECT_EQ(sans_controle.code, 1) << sans_controle.erreurs;
     EXPECT_NE(sans_controle.log.find("temps departs"), std::string::npos);
+    // The machine loads all the same, and says what it lacks.
+    EXPECT_NE(sans_controle.log.find("ATTENTION FICHIER STL INEXISTANT !!!"), std::string::npos);
+    EXPECT_NE(sans_controle.log.find(ligne + "\n"), std::string::npos) << sans_controle.log;
 }
 
 TEST(EntreesInvalides, UniteDeLaPiece) {
     test::Dossier_Temporaire d;
     // STL holds no unit: the one given scales the piece, and the log says its size in mm.
     const std::string piece = Q(std::string(HALVEX_DATA) + "/Piece_Demo.stl");
-    const Sortie mm = Lancer(HALVEX_DATA, "--piece " + piece, d);
+    const std::string vide = Q(d.Ecrire("vide.nc", ""));
+    const Sortie mm = Lancer(HALVEX_DATA, "--piece " + piece + " " + vide, d);
     EXPECT_EQ(mm.code, 0);
     EXPECT_NE(mm.log.find("\nPièce : 28 facettes, 360 × 280 × 100\n"), std::string::npos) << mm.log;
-    const Sortie pouces = Lancer(HALVEX_DATA, "--unite-piece pouce --piece " + piece, d);
+    const Sortie pouces = Lancer(HALVEX_DATA, "--unite-piece pouce --piece " + piece + " " + vide, d);
     EXPECT_EQ(pouces.code, 0);
     EXPECT_NE(pouces.log.find("\nPièce : 28 facettes, 9 144 × 7 112 × 2 540\n"), std::string::npos)
         << pouces.log;

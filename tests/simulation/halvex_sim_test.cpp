@@ -126,6 +126,7 @@ TEST(HalvexSim, ProgrammeHorsCourse) {
 }
 
 TEST(HalvexSim, ErreursDeMiseEnPlace) {
+    const std::string programme = "'" + std::string(HALVEX_DATA) + "/Demo_5axes.nc'";
     struct Cas {
         const char* nom;
         std::string arguments;
@@ -134,9 +135,9 @@ TEST(HalvexSim, ErreursDeMiseEnPlace) {
     const std::vector<Cas> cas = {
         {"option inconnue", "--vite", "option inconnue"},
         {"increment hors bornes", "--increment 51", "increment"},
-        {"machine absente", "--machine 7", "introuvable"},
+        {"machine absente", "--machine 7 " + programme, "introuvable"},
         {"programme absent", "/nulle/part.nc", "programme illisible"},
-        {"piece absente", "--piece /nulle/part.stl", "pièce introuvable"},
+        {"piece absente", "--piece /nulle/part.stl " + programme, "pièce introuvable"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);

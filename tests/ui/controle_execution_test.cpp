@@ -20,6 +20,7 @@
 
 #include "fenetre_essai.h"
 #include "geometry/texte.h"
+#include "iso/execute_programme.h"
 #include "ui/controle_execution.h"
 #include "ui/editeur_qt.h"
 #include "ui/vue_3d.h"
@@ -97,10 +98,9 @@ class Controle_Execution_Test : public QObject {
         reference = e.mouvements;
         QVERIFY(reference.size() > 40);
         QVERIFY(std::all_of(reference.begin(), reference.end(), [](const Mouvement_Csv& m) { return m.ok; }));
-        // The status bar gives the run's closing line and the time it took.
-        const auto& log = s().Log.Lignes();
+        // The status bar gives the run's outcome with its counts, and the time it took.
         QCOMPARE(f().Execution().Texte_Etat().left(f().Execution().Texte_Etat().size() - 11),
-                 QString::fromStdString(log[log.size() - 3]));
+                 QString::fromStdString(Texte_Etat_Execution(s().Evenements)));
         QVERIFY(f().Execution().Texte_Etat().startsWith(
             QStringLiteral("Fin du programme : %1 blocs, ").arg(f().Editeur().Nombre_Lignes())));
     }
@@ -124,7 +124,8 @@ class Controle_Execution_Test : public QObject {
             QVERIFY2(blocs == 2, qPrintable(QStringLiteral("simulation %1 : %2 blocs").arg(run).arg(blocs)));
             QVERIFY(occupe && !ouvrir_actif && pause_active);
             QVERIFY(!f().Occupe() && f().mnuOuvrir->isEnabled() && !f().mnuArret->isEnabled());
-            QVERIFY(f().Execution().Texte_Etat().startsWith(QStringLiteral("Arrêt demandé ligne 2 — ")));
+            QVERIFY(f().Execution().Texte_Etat().startsWith(
+                QStringLiteral("Arrêt demandé ligne 2, 0 défaut, 0 avertissement — ")));
             QCOMPARE(f().Editeur().Couleur(2), 0);
             QVERIFY(s().Log.Lignes().back().rfind("temps diff ", 0) == 0);
             // The focus stays where the user put it.
@@ -286,7 +287,8 @@ class Controle_Execution_Test : public QObject {
         QTest::keyClick(f().Programme, Qt::Key_F10);
         disconnect(connexion);
         // The closing line names the last block run.
-        QVERIFY(f().Execution().Texte_Etat().startsWith(QStringLiteral("Arrêt demandé ligne 1 — ")));
+        QVERIFY(f().Execution().Texte_Etat().startsWith(
+            QStringLiteral("Arrêt demandé ligne 1, 0 défaut, 0 avertissement — ")));
         QCOMPARE(f().Editeur().Couleur(1), 0);
         // A run refused for want of a program says why.
         f().mnuNouveau->trigger();
