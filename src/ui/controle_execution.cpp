@@ -109,8 +109,13 @@ void Controle_Execution::Terminer() {
 void Controle_Execution::Point_Pas() {
     if (!en_cours_ || dans_evenements_ || termine_) return;
     dans_evenements_ = true;
-    if (depuis_evenements_.elapsed() >= Intervalle_Evenements_ms) {
+    if (depuis_evenements_.elapsed() >= attente_evenements_) {
+        // The repaints the events bring (the panel, the log, the editor: the whole window is
+        // composed again with the 3D view) take their time: the run gets at least as long.
+        QElapsedTimer duree;
+        duree.start();
         QCoreApplication::processEvents();
+        attente_evenements_ = std::max<qint64>(Intervalle_Evenements_ms, duree.elapsed());
         depuis_evenements_.restart();
     }
     Attendre_Reprise();

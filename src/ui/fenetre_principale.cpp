@@ -102,6 +102,7 @@ HALVEX_FRM::HALVEX_FRM(const std::string& Dossier_Programme, QWidget* parent)
     execution_ = std::make_unique<Controle_Execution>(*s_, *editeur_, *statusBar());
     connect(execution_.get(), &Controle_Execution::Etat_Change, this, &HALVEX_FRM::Rafraichir);
     ui_->Apres_Dessin = [this] { execution_->Point_Pas(); };
+    ui_->Evenements_Differes = [this] { return execution_->En_Cours() && !s_->Panel.Animation; };
     editeur_->Sur_Selection = [this](int ligne) { execution_->Debut_Bloc(ligne); };
 
     Creer_Menus();

@@ -47,7 +47,7 @@ void Interface_Qt::Redessiner() {
 void Interface_Qt::Traiter_Evenements() {
     if (termine_) return;
     if (Rafraichir) Rafraichir();
-    QCoreApplication::processEvents();
+    if (!(Evenements_Differes && Evenements_Differes())) QCoreApplication::processEvents();
     if (Apres_Dessin) Apres_Dessin();
 }
 

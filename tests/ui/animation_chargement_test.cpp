@@ -1,10 +1,11 @@
 // The Options menu's "Animation" (on by default, kept between sessions): off, a run of the
 // demonstration program draws far fewer frames and ends as with every step drawn. The
-// progress dialog of a work-piece load: its Cancel button abandons the load and the piece
-// loaded before stays; a load followed to its end takes the new piece.
+// keys of a run still reach it (pause, Escape). The progress dialog of a work-piece load: its Cancel button
+// abandons the load and the piece loaded before stays; a load followed to its end takes the new piece.
 #include <QtTest>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
@@ -14,6 +15,7 @@
 
 #include "fenetre_essai.h"
 #include "geometry/texte.h"
+#include "ui/controle_execution.h"
 #include "ui/suivi_chargement.h"
 
 using namespace halvex;
@@ -31,6 +33,11 @@ std::string Plaque(int n) {
              Texte_Decimal(x) + " " + Texte_Decimal(y + 0.5) + " 0\nendloop\nendfacet\n";
     }
     return t + "endsolid plaque\n";
+}
+
+bool Contient_Ligne(const std::vector<std::string>& lignes, const std::string& debut) {
+    return std::any_of(lignes.begin(), lignes.end(),
+                       [&](const std::string& l) { return l.rfind(debut, 0) == 0; });
 }
 
 } // namespace
@@ -122,6 +129,56 @@ class Animation_Chargement_Test : public QObject {
         e.Charger_Machine();
         e.Charger_Piece();
         QVERIFY(s().Piece_Chargee);
+        f().SliderIncrement->setValue(50);
+        e.Ouvrir_Iso(e.Donnee("Demo_5axes.nc"));
+    }
+
+    void pause_et_echap_sans_animation() {
+        // Keys posted as a user types them: with "Animation" off the events of a run are taken
+        // at the run control's rhythm, and still reach it. A pause then a resume leave the run
+        // as it was; Escape stops it.
+        QVERIFY(s().Panel.Animation);
+        f().mnuAnimation->trigger();
+        QVERIFY(!s().Panel.Animation);
+        const Execution reference = Executer_Demo();
+        QVERIFY(reference.mouvements.size() > 40);
+        auto poster = [this](int touche) {
+            for (QEvent::Type genre : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(f().Programme, new QKeyEvent(genre, touche, Qt::NoModifier));
+        };
+        int pauses = 0;
+        QTimer reprise;
+        reprise.setInterval(0);
+        connect(&reprise, &QTimer::timeout, [&] {
+            if (!f().Execution().En_Pause()) return;
+            ++pauses;
+            f().mnuExecute->trigger(); // F5 goes on from a pause
+        });
+        reprise.start();
+        int blocs = 0;
+        Recharger_Machine();
+        e.Enregistrer_Mouvements([&] {
+            if (++blocs == 2) poster(Qt::Key_F6);
+        });
+        f().mnuExecute->trigger();
+        reprise.stop();
+        QCOMPARE(pauses, 1);
+        QCOMPARE(e.mouvements.size(), reference.mouvements.size());
+        for (std::size_t k = 0; k < e.mouvements.size(); ++k)
+            QVERIFY2(Memes_Mouvements(e.mouvements[k], reference.mouvements[k]),
+                     qPrintable(QString::number(k)));
+
+        blocs = 0;
+        Recharger_Machine();
+        e.Enregistrer_Mouvements([&] {
+            if (++blocs == 2) poster(Qt::Key_Escape);
+        });
+        f().mnuExecute->trigger();
+        QVERIFY(e.mouvements.size() < reference.mouvements.size());
+        QVERIFY(Contient_Ligne(s().Log.Lignes(), "Arrêt demandé ligne "));
+        QVERIFY(!f().Occupe());
+        f().mnuAnimation->trigger();
+        QVERIFY(s().Panel.Animation);
     }
 
     void chargement_annule() {
