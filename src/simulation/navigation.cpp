@@ -10,6 +10,7 @@
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "kinematics/composition.h"
+#include "kinematics/placement.h"
 #include "kinematics/transformation.h"
 #include "machine/ini.h"
 
@@ -271,29 +272,7 @@ class Points_Scene {
         const auto& elements = s_.Machine_Courante.Elements;
         if (e.Maillage.NbSommets <= 0 || profondeur > elements.size()) return;
         const Matrice4 avant = m_;
-        switch (e.Type_axe) {
-        case Axe_Rotatif_Chaine:
-        case Axe_Rotatif_Local:
-        case Axe_Piece:
-            Translater_Matrice(m_, e.Origine);
-            Tourner_Matrice(m_, e.Valeur, e.Vecteur_Axe);
-            break;
-        case Axe_Lineaire_Chaine:
-        case Axe_Lineaire_Local:
-            Translater_Matrice(m_, e.Origine);
-            Translater_Matrice(
-                m_, {e.Valeur * e.Vecteur_Axe.X, e.Valeur * e.Vecteur_Axe.Y, e.Valeur * e.Vecteur_Axe.Z});
-            break;
-        case Axe_Magasin:
-            Translater_Matrice(m_, e.Origine);
-            Tourner_Matrice(m_, Angle_Magasin(e), e.Vecteur_Axe);
-            break;
-        case Axe_Decalage_Chaine:
-            Translater_Matrice(m_, e.Origine);
-            break;
-        default:
-            break;
-        }
+        Appliquer_Transformation_Propre(e, m_);
         Ajouter(e.Maillage);
         for (int j = 1; j <= e.Element_Associe && j < static_cast<int>(e.Element_V.size()); ++j) {
             const int enfant = e.Element_V[static_cast<std::size_t>(j)];
