@@ -24,6 +24,15 @@ class Interface_Utilisateur {
     virtual void Dessiner_Chargement() { Redessiner(); }
     // Applies the light of the three light scroll bars (Panel.HScroll) to the view.
     virtual void Init_Lumiere() {}
+    // A frame of a moving machine not drawn (the option "Animation" off): the window gets
+    // its turn as after a redraw (events, pause), without drawing.
+    virtual void Tour_Sans_Image() {}
+    // A long load in progress: `etape` says what is being done ("Lecture de piece.stl"),
+    // `fait` of `total` units. Called now and then on the thread that started the load, never
+    // on another. False when the user abandons the load; without a window, always true.
+    virtual bool Suivre_Chargement(const std::string& /*etape*/, uint64_t /*fait*/, uint64_t /*total*/) {
+        return true;
+    }
     // Whether the panel's boxes are shown while a program runs. Without a window (halvex-sim)
     // the position boxes are not written at every move of a run: their values are kept and
     // written once, as the last move left them, when the run ends.

@@ -237,6 +237,8 @@ bool Execute_Programme(Simulateur& s, Editeur_Programme& Programme, int Ligne_De
     Bilan_Execution bilan = Bilan(s, suite, compte);
     s.Log.Ecrit_Log(bilan.Ligne_Resume, Journal::Voyant_Neutre);
     Ecrire_Boites_Differees(s);
+    // The machine comes to rest: the view shows where it stands.
+    Rattraper_Image(s);
     s.Evenements.Terminer(std::move(bilan));
     // Moves made after the run belong to no block.
     s.Evenements.Debut_Bloc(0, std::string());

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -354,23 +355,33 @@ struct Partie_Lue {
 // line start outside any facet at or past `borne`, appending normals and vertices to the
 // two lists. `facettes_avant` and `sommets_avant` are the counts of the mesh before this
 // part (0 for a part read ahead, whose size keeps it far from the limits). `v` is the last
-// vector read before the part. `Rapide`: the usual line shapes are read directly.
+// vector read before the part. `Rapide`: the usual line shapes are read directly. `point`,
+// when given, is told the offset reached every Lignes_Par_Point lines read outside facets
+// (about a thousand facets); false stops the reading there.
+constexpr int Lignes_Par_Point = 1024;
 class Lecteur_Partie {
   public:
     Lecteur_Partie(const Fichier_Lu& f, uint64_t debut, uint64_t borne, int64_t facettes_avant,
                    int64_t sommets_avant, const Vecteur& v, const Reglage_Lecture_STL& reglage,
                    const std::atomic<bool>* abandon, std::vector<Vecteur>& normales,
-                   std::vector<Vecteur>& sommets, Partie_Lue& r)
+                   std::vector<Vecteur>& sommets, Partie_Lue& r,
+                   const std::function<bool(uint64_t)>* point = nullptr)
         : lignes_(f, debut, reglage.Octets_Par_Lecture > 0 ? reglage.Octets_Par_Lecture : Taille_Bloc),
           borne_(borne), facettes_avant_(facettes_avant), sommets_avant_(sommets_avant),
-          rapide_(reglage.Voie_Rapide), abandon_(abandon), normales_(normales), sommets_(sommets), r_(r) {
+          rapide_(reglage.Voie_Rapide), abandon_(abandon), point_(point), normales_(normales),
+          sommets_(sommets), r_(r) {
         r_.V = v;
     }
 
     void Lire() {
+        int avant_point = Lignes_Par_Point;
         while (lignes_.Disponible()) {
             if (lignes_.Position() >= borne_) break;
             if (abandon_ && abandon_->load(std::memory_order_relaxed)) break;
+            if (point_ && --avant_point == 0) {
+                avant_point = Lignes_Par_Point;
+                if (!(*point_)(lignes_.Position())) break;
+            }
             if (!Ligne_Libre()) {
                 r_.Fin = lignes_.Position();
                 return;
@@ -496,6 +507,7 @@ class Lecteur_Partie {
     const int64_t facettes_avant_, sommets_avant_;
     const bool rapide_;
     const std::atomic<bool>* const abandon_;
+    const std::function<bool(uint64_t)>* const point_;
     std::vector<Vecteur>& normales_;
     std::vector<Vecteur>& sommets_;
     Partie_Lue& r_;
@@ -535,9 +547,11 @@ double Reel_LE(const unsigned char* o) {
     return static_cast<double>(std::bit_cast<float>(Entier_LE(o)));
 }
 
-// A read's outcome: 0 complete, else the number of the error already shown.
+// A read's outcome: 0 complete, else the number of the error already shown, or abandoned by
+// its follower.
 using Issue = int;
 constexpr Issue Complete = 0;
+constexpr Issue Abandonnee = -1;
 
 // Whether the bytes are text, as an ASCII STL file is: no control byte other than tab,
 // line ends, form feed and vertical tab. Binary files hold floats and counts with zero bytes.
@@ -551,7 +565,8 @@ bool Texte(const char* o, std::size_t n) {
 // Binary STL: 80-byte header, facet count, then 50 bytes per facet (normal, three
 // vertices as little-endian floats, two attribute bytes).
 Issue Lire_Binaire(const Fichier_Lu& f, const std::string& Fichier, uint32_t nombre,
-                   const unsigned char* entete, Maillage& M, std::string& nom, Interface_Utilisateur& Ui) {
+                   const unsigned char* entete, Maillage& M, std::string& nom, Interface_Utilisateur& Ui,
+                   const Suivi_Lecture_STL& suivi, uint64_t taille) {
     const std::size_t longueur =
         static_cast<std::size_t>(std::find(entete, entete + 80, static_cast<unsigned char>(0)) - entete);
     const std::string_view texte(reinterpret_cast<const char*>(entete), longueur);
@@ -570,6 +585,7 @@ Issue Lire_Binaire(const Fichier_Lu& f, const std::string& Fichier, uint32_t nom
     std::vector<char> tampon(Bloc * 50);
     uint32_t lues = 0;
     while (lues < nombre) {
+        if (suivi && !suivi(84 + 50 * static_cast<uint64_t>(lues), taille)) return Abandonnee;
         const std::size_t voulu = std::min<std::size_t>(Bloc, nombre - lues);
         const int64_t lu = f.Lire(84 + 50 * static_cast<uint64_t>(lues), tampon.data(), 50 * voulu);
         if (lu < 0)
@@ -655,7 +671,8 @@ std::size_t Facettes_Estimees(const Fichier_Lu& f, uint64_t taille) {
 // is read again after the part before it. The facets, their order, the name, the errors
 // and the facet numbers in messages are therefore those of a reading from start to end.
 Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taille, Maillage& M,
-                 std::string& nom, Interface_Utilisateur& Ui, const Reglage_Lecture_STL& reglage) {
+                 std::string& nom, Interface_Utilisateur& Ui, const Reglage_Lecture_STL& reglage,
+                 const Suivi_Lecture_STL& suivi) {
     const std::size_t estimation = Facettes_Estimees(f, taille);
     int parties = reglage.Morceaux;
     if (parties <= 0) {
@@ -681,6 +698,9 @@ Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taill
     M.Normales.reserve(M.Normales.size() + estimation);
     M.Sommets.reserve(M.Sommets.size() + 3 * estimation);
     std::vector<Partie_Lue> lues(n);
+    // For the follower: the bytes each part read ahead has read so far, and whether it is over.
+    std::vector<std::atomic<uint64_t>> avances(n);
+    std::vector<std::atomic<bool>> finies(n);
     std::vector<std::thread> fils(n);
     std::vector<char> lancee(n, 0); // read ahead on its own thread
     std::atomic<bool> abandon{false};
@@ -696,6 +716,10 @@ Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taill
     for (std::size_t i = 1; i < n; ++i) {
         auto lire = [&, i] {
             Partie_Lue& p = lues[i];
+            const std::function<bool(uint64_t)> noter = [&, i](uint64_t position) {
+                avances[i].store(position - debuts[i], std::memory_order_relaxed);
+                return true;
+            };
             try {
                 const double part = static_cast<double>(std::min(borne(i), taille) - debuts[i]) /
                                     static_cast<double>(std::max<uint64_t>(taille, 1));
@@ -704,11 +728,12 @@ Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taill
                 p.Normales.reserve(attendues);
                 p.Sommets.reserve(3 * attendues);
                 Lecteur_Partie(f, debuts[i], borne(i), 0, 0, Vecteur{}, reglage, &abandon, p.Normales,
-                               p.Sommets, p)
+                               p.Sommets, p, suivi ? &noter : nullptr)
                     .Lire();
             } catch (...) {
                 p.Exception = std::current_exception();
             }
+            finies[i].store(true, std::memory_order_release);
         };
         try {
             fils[i] = std::thread(lire);
@@ -721,11 +746,25 @@ Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taill
     // The reading from start to end: the first part, then each part read ahead when it
     // counts, or the same stretch read again here.
     Partie_Lue courant;
+    // The follower, told the bytes read: those read here up to `position`, and those of the
+    // parts read ahead from `prochaine` on (a stretch read again counts once).
+    std::size_t prochaine = 1;
+    uint64_t deja_lus = 0;
+    bool abandonnee = false;
+    const std::function<bool(uint64_t)> suivre = [&](uint64_t position) {
+        uint64_t lus = position;
+        for (std::size_t j = prochaine; j < n; ++j)
+            lus += avances[j].load(std::memory_order_relaxed);
+        deja_lus = std::max(deja_lus, std::min(lus, taille));
+        if (!abandonnee && !suivi(deja_lus, taille)) abandonnee = true;
+        if (abandonnee) abandon = true;
+        return !abandonnee;
+    };
     auto lire_ici = [&](uint64_t debut, uint64_t jusque) {
         const Vecteur v = courant.V;
         Partie_Lue suite;
         Lecteur_Partie(f, debut, jusque, M.NbFacettes, M.NbSommets, v, reglage, nullptr, M.Normales,
-                       M.Sommets, suite)
+                       M.Sommets, suite, suivi ? &suivre : nullptr)
             .Lire();
         return suite;
     };
@@ -749,10 +788,17 @@ Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taill
     };
     {
         Partie_Lue p = lire_ici(0, borne(0));
+        if (abandonnee) return Abandonnee;
         numeroter(p);
         ajouter(p);
     }
     for (std::size_t i = 1; i < n && courant.Arret == Arret_Partie::Aucun && !courant.Fin_Fichier; ++i) {
+        prochaine = i;
+        // Followed, the wait for a part read ahead goes on telling the bytes read.
+        while (suivi && fils[i].joinable() && !finies[i].load(std::memory_order_acquire)) {
+            if (!suivre(courant.Fin)) return Abandonnee;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         if (fils[i].joinable()) fils[i].join();
         Partie_Lue& p = lues[i];
         if (p.Exception) std::rethrow_exception(p.Exception);
@@ -762,7 +808,9 @@ Issue Lire_Ascii(const Fichier_Lu& f, const std::string& Fichier, uint64_t taill
             M.Sommets.insert(M.Sommets.end(), p.Sommets.begin(), p.Sommets.end());
             ajouter(p);
         } else {
+            prochaine = i + 1;
             Partie_Lue suite = lire_ici(courant.Fin, borne(i));
+            if (abandonnee) return Abandonnee;
             numeroter(suite);
             ajouter(suite);
         }
@@ -822,7 +870,8 @@ std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journa
 }
 
 Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
-                            Interface_Utilisateur& Ui, const Reglage_Lecture_STL& Reglage) {
+                            Interface_Utilisateur& Ui, const Reglage_Lecture_STL& Reglage,
+                            const Suivi_Lecture_STL& Suivi) {
     Lecture_STL r;
     if (Trace) Log.Ecrit_Log("CHARGEMENT DE " + Fichier, Journal::Voyant_Neutre);
     if (!Fichier_Existe(Fichier)) {
@@ -837,6 +886,20 @@ Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace,
         r.Erreur = Erreur_Lecture(Ui, Erreur_STL_Illisible, "Lecture impossible du fichier STL : " + Fichier);
         return r;
     }
+    // An abandoned read leaves the mesh as it was.
+    const int32_t facettes_avant = M.NbFacettes, sommets_avant = M.NbSommets;
+    const std::size_t normales_avant = M.Normales.size(), listes_sommets_avant = M.Sommets.size();
+    const auto version_avant = M.Version;
+    auto abandonner = [&] {
+        M.NbFacettes = facettes_avant;
+        M.NbSommets = sommets_avant;
+        M.Normales.resize(normales_avant);
+        M.Sommets.resize(listes_sommets_avant);
+        M.Version = version_avant;
+        r.Annulee = true;
+        return r;
+    };
+    if (Suivi && !Suivi(0, taille)) return abandonner();
     M.Version = Nouvelle_Version_Maillage();
     Ajuster_Listes(M);
 
@@ -862,8 +925,14 @@ Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace,
             return r;
         }
     }
-    r.Erreur = binaire ? Lire_Binaire(f, Fichier, Entier_LE(entete.data() + 80), entete.data(), M, r.Nom, Ui)
-                       : Lire_Ascii(f, Fichier, taille, M, r.Nom, Ui, Reglage);
+    r.Erreur = binaire ? Lire_Binaire(f, Fichier, Entier_LE(entete.data() + 80), entete.data(), M, r.Nom, Ui,
+                                      Suivi, taille)
+                       : Lire_Ascii(f, Fichier, taille, M, r.Nom, Ui, Reglage, Suivi);
+    if (r.Erreur == Abandonnee || (r.Erreur == Complete && Suivi && !Suivi(taille, taille))) {
+        r.Erreur = Complete;
+        r.Nom.clear();
+        return abandonner();
+    }
     if (r.Erreur != Complete) {
         Garder_Facettes_Completes(M);
         M.Version = Nouvelle_Version_Maillage();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,12 +37,19 @@ struct Reglage_Lecture_STL {
     std::size_t Octets_Par_Lecture = 0;
 };
 
+// Follows a read on the calling thread, now and then (every thousand facets or so that the
+// calling thread reads, and while it waits for parts read on other threads): the bytes read
+// so far and the file's size. Answering false abandons the read.
+using Suivi_Lecture_STL = std::function<bool(uint64_t lus, uint64_t taille)>;
+
 // The outcome of a read: the solid name, the number of the read error shown in the message
-// box (0 when the file was read to its end) and whether the file was missing.
+// box (0 when the file was read to its end), whether the file was missing, and whether the
+// follower abandoned the read.
 struct Lecture_STL {
     std::string Nom;
     int Erreur = 0;
     bool Absent = false;
+    bool Annulee = false;
 };
 
 // Reads the STL file `Fichier` (full path) and appends its facets to `M` (callers empty it
@@ -66,8 +74,11 @@ struct Lecture_STL {
 std::string Lire_STL(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
                      Interface_Utilisateur& Ui);
 // The same, telling also whether the read ended on an error (and which) or found no file.
+// `Suivi`, when given, follows the read and may abandon it: every part stops, `M` is left as
+// it was before the call, no message box and no "Maillage de" line.
 Lecture_STL Lire_STL_Detail(const std::string& Fichier, Maillage& M, bool Trace, Journal& Log,
-                            Interface_Utilisateur& Ui, const Reglage_Lecture_STL& Reglage = {});
+                            Interface_Utilisateur& Ui, const Reglage_Lecture_STL& Reglage = {},
+                            const Suivi_Lecture_STL& Suivi = {});
 
 // Reads a normal (text after the last "l" of a line holding "normal") or a vertex (text
 // after the last "x" of a line holding "vertex"; this wins when both occur) into `V`;

@@ -3,6 +3,7 @@
 #include "simulation/chargement.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
@@ -22,6 +23,20 @@ namespace {
 void Fichier_Inexistant(Simulateur& s, const std::string& fichier) {
     s.Log.Ecrit_Log("ATTENTION FICHIER INEXISTANT !!!", Journal::Voyant_Neutre);
     s.Log.Ecrit_Log(fichier, Journal::Voyant_Neutre);
+}
+
+// What the port is told while a mesh file is being read: "Lecture de <file name>".
+std::string Etape_Lecture(const std::string& fichier) {
+    return "Lecture de " + std::filesystem::path(fichier).filename().string();
+}
+
+// The port follows the read of a machine mesh. A machine load cannot stop halfway (the
+// machine before it is gone already): the answer is not heard.
+Suivi_Lecture_STL Suivi_Sans_Abandon(Simulateur& s, const std::string& fichier) {
+    return [&s, etape = Etape_Lecture(fichier)](uint64_t lus, uint64_t taille) {
+        s.Ui->Suivre_Chargement(etape, lus, taille);
+        return true;
+    };
 }
 
 std::string Repertoire_Choisi(const Simulateur& s) {
@@ -176,7 +191,8 @@ void Init_Machine(Simulateur& s, const std::string& Repertoire, const std::strin
     const std::string dossier = Dossier_Machine(s.Dossier_Programme, Repertoire);
     for (auto& e : m.Elements) {
         Vider_Maillage(e.Maillage);
-        Lire_STL(Joindre_Chemin(dossier, e.Fichier), e.Maillage, true, s.Log, *s.Ui);
+        const std::string fichier = Joindre_Chemin(dossier, e.Fichier);
+        Lire_STL_Detail(fichier, e.Maillage, true, s.Log, *s.Ui, {}, Suivi_Sans_Abandon(s, fichier));
     }
     const auto slots = static_cast<std::size_t>(std::max<int32_t>(m.Magasin.Maxi_axe, 0));
     s.Outils.assign(slots + 1, Outil{});
@@ -189,7 +205,8 @@ void Init_Machine(Simulateur& s, const std::string& Repertoire, const std::strin
             s.Outils[i].Position = s.Portes_Outils[i].Position = p;
             s.Outils[i].Axe = s.Portes_Outils[i].Axe = Vecteur{0, 0, 1};
         }
-        Lire_STL(Joindre_Chemin(dossier, m.Magasin.Fichier), m.Magasin.Maillage, true, s.Log, *s.Ui);
+        const std::string fichier = Joindre_Chemin(dossier, m.Magasin.Fichier);
+        Lire_STL_Detail(fichier, m.Magasin.Maillage, true, s.Log, *s.Ui, {}, Suivi_Sans_Abandon(s, fichier));
         m.Magasin.Valeur = 1;
     }
     Partitionner_Element(m.Elements[static_cast<std::size_t>(m.Element_Collision)], true, s.Log);
@@ -209,9 +226,19 @@ std::optional<double> Facteur_Unite_Piece(std::string_view nom) {
 bool Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, const Vecteur& Origine,
                    const std::string& Unite, bool Demander_Unite) {
     s.Log.Efface_Log();
+    // The user may abandon a long load: the piece loaded before then stays as it was.
+    const std::string lecture = Etape_Lecture(Fichier);
+    const auto abandon = [&s, &Fichier] {
+        s.Log.Ecrit_Log("Chargement annulé : " + Fichier, Journal::Voyant_Neutre);
+        return false;
+    };
     // Read aside: the piece loaded before stays until this one is known to be sound.
     Maillage lu;
-    const Lecture_STL r = Lire_STL_Detail(Fichier, lu, true, s.Log, *s.Ui);
+    const Lecture_STL r =
+        Lire_STL_Detail(Fichier, lu, true, s.Log, *s.Ui, {}, [&](uint64_t lus, uint64_t taille) {
+            return s.Ui->Suivre_Chargement(lecture, lus, taille);
+        });
+    if (r.Annulee) return abandon();
     if (r.Absent || r.Erreur != 0 || lu.NbFacettes == 0) {
         std::string raison;
         if (r.Erreur != 0) {
@@ -248,14 +275,33 @@ bool Charger_Piece(Simulateur& s, const std::string& Fichier, double Angle, cons
         for (auto& p : lu.Sommets)
             p = Vecteur{p.X * facteur, p.Y * facteur, p.Z * facteur};
 
-    s.Piece.Maillage = std::move(lu);
+    // The partition is built aside too, its log lines kept until the piece is taken: the
+    // user may still abandon the load when it ends.
+    const uint64_t taille = std::max<uint64_t>(static_cast<uint64_t>(lu.NbFacettes), 1);
+    const std::string repartition =
+        "Répartition des facettes de " + std::filesystem::path(Fichier).filename().string();
+    if (!s.Ui->Suivre_Chargement(repartition, 0, taille)) return abandon();
+    Element_Machine partie;
+    partie.Maillage = std::move(lu);
+    std::vector<std::string> lignes;
+    {
+        Journal journal;
+        journal.Sur_Ligne = [&lignes](const std::string& l) { lignes.push_back(l); };
+        Partitionner_Element(partie, false, journal);
+    }
+    if (!s.Ui->Suivre_Chargement(repartition, taille, taille)) return abandon();
+    for (const std::string& l : lignes)
+        s.Log.Ecrit_Log(l, Journal::Voyant_Neutre);
+
+    s.Piece.Maillage = std::move(partie.Maillage);
     s.Piece.Maillage.Version = Nouvelle_Version_Maillage();
+    s.Piece.Boites = std::move(partie.Boites);
+    s.Piece.Boite_Englobante = partie.Boite_Englobante;
     s.Piece.Nom = r.Nom;
     s.Piece.Type_axe = Axe_Piece;
     s.Piece.Origine = Origine;
     s.Piece.Valeur = Angle;
     s.Piece.Vecteur_Axe = Axe_Rotation_Piece(s.Machine_Courante);
-    Partitionner_Element(s.Piece, false, s.Log);
     s.Piece_Chargee = true;
     // The piece stands at the program origin from now on, for the very next move.
     Appliquer_Origine(s);

@@ -44,7 +44,7 @@ bool Controle_Collision(Simulateur& s) {
         m.Elements[static_cast<std::size_t>(r.Numero_Tete)].Boite_Englobante = res.Boite_Tete;
     if (res.Boite_Piece_Posee) s.Piece.Boite_Englobante = res.Boite_Piece;
     Montrer_Feuilles(r, res, s.Acceleration_Collision, s.Facettes_Piece_Monde, s.Facettes_Element_Monde);
-    if (res.Redessiner) s.Ui->Redessiner();
+    if (res.Redessiner) Redessiner_Mouvement(s, Moment_Image::Pas);
     return res.Touche;
 }
 

@@ -76,7 +76,7 @@ void Arret_Hors_Course(Simulateur& s, const Articulations_Controlees& a, const D
         if (a.Elements[static_cast<std::size_t>(k)] == d.Element) tripode = false;
     Message_Hors_Course(s, d.Element, d.Valeur, tripode, true, pas, nombre);
     Calcule_Placements(s);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, Moment_Image::Arret);
 }
 
 // The step out of travel at or before step values `q` (whose predecessor is `q_prec`, and
@@ -112,7 +112,7 @@ void Signaler_Collision(Simulateur& s) {
     s.Paire_Collision = {r.Corps, r.Element, r.Contre};
     s.Log.Affiche_Message(" Collision", Journal::Voyant_Defaut);
     s.Log.Ecrit_Log(paire, Journal::Voyant_Neutre);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, Moment_Image::Arret);
 }
 
 // A collision in a run that goes on after faults: reported once per block, the move goes on.
@@ -127,7 +127,7 @@ void Reposer_Articulations(Simulateur& s, const Valeurs_Articulations& q) {
     for (std::size_t i = 1; i < q.size() && i < el.size(); ++i)
         el[i].Valeur = q[i];
     Calcule_Placements(s);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, Moment_Image::Arret);
 }
 
 // A new move: the pair of the last collision is no longer shown in red.
@@ -155,11 +155,12 @@ bool Controler_Position(Simulateur& s) {
     return touche;
 }
 
-// After a step of an axis move: placement, redraw, the checks; a collision is reported
-// (once per block in a run that goes on after faults). True when the step collided.
-bool Pas_Axes_En_Collision(Simulateur& s) {
+// After a step of an axis move (or its end, `moment`): placement, redraw, the checks; a
+// collision is reported (once per block in a run that goes on after faults). True when the
+// step collided.
+bool Pas_Axes_En_Collision(Simulateur& s, Moment_Image moment) {
     Calcule_Placements(s);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, moment);
     if (!Controler_Position(s)) return false;
     if (s.Continuer_Apres_Defaut)
         Signaler_Collision_Continue(s);
@@ -277,7 +278,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
                 }
                 Poser_Axes(s, A1);
                 Calcule_Placements(s);
-                s.Ui->Redessiner();
+                Redessiner_Mouvement(s, Moment_Image::Arret);
                 return false;
             }
         }
@@ -332,7 +333,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
         q_prec = q;
         s.Evenements.Compter_Pas();
         if (s.Sur_Pas) s.Sur_Pas(Pk, k, n);
-        s.Ui->Redessiner();
+        Redessiner_Mouvement(s, Moment_Image::Pas);
         if (Controler_Position(s)) {
             resultat = false;
             if (s.Continuer_Apres_Defaut) {
@@ -357,7 +358,7 @@ bool Deplacer_Outil(Simulateur& s, Position_Outil& Cible, const Vecteur& Cible_U
     }
 
     Calcule_Placements(s);
-    s.Ui->Redessiner();
+    Redessiner_Mouvement(s, Moment_Image::Fin_Mouvement);
     s.Cible_Atteinte = !collision;
     Terminer_Deplacement(s, Cible, !collision, Cible);
     return resultat;
@@ -416,7 +417,7 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         q_prec = Articulations_Courantes(m);
         s.Ui->Traiter_Evenements();
         s.Evenements.Compter_Pas();
-        const bool collision = Pas_Axes_En_Collision(s);
+        const bool collision = Pas_Axes_En_Collision(s, Moment_Image::Pas);
         if (s.Sur_Pas) s.Sur_Pas(Pose_Programme_Courante(s), k, n);
         if (collision) {
             defaut = true;
@@ -426,7 +427,7 @@ bool Execute_mouvement(Simulateur& s, bool OverTravel) {
         }
     }
     s.Cible_Atteinte = true;
-    if (Pas_Axes_En_Collision(s) || defaut) {
+    if (Pas_Axes_En_Collision(s, Moment_Image::Fin_Mouvement) || defaut) {
         Fin_Mouvement(s);
         return false;
     }

@@ -63,7 +63,7 @@ void Tourner_Magasin(Simulateur& s, double slot) {
     const double pas = delta / (std::fabs(delta) * 5.0);
     for (double k = 0; k < images; ++k) {
         p += pas;
-        s.Ui->Redessiner();
+        Redessiner_Mouvement(s, k + 1 < images ? Moment_Image::Pas : Moment_Image::Fin_Mouvement);
     }
     p = slot;
 }

@@ -25,6 +25,7 @@ struct Panneau {
 
     bool CheckBox = true;                     // "Box controle"
     bool Controle_Outil = true;               // Options, "Contrôle outil et porte-outil"
+    bool Animation = true;                    // Options, "Animation": off, at most 25 frames a second
     bool CHK = true;                          // "Grille Z"
     bool OptionTracerParcours = false;        // "Parcours"
     bool Iso_Etendu = false;                  // "ISO étendu": programs read as standard G-code

@@ -16,6 +16,7 @@
 #include "machine/arbre_outils.h"
 #include "machine/machine.h"
 #include "base/journal.h"
+#include "simulation/cadence_images.h"
 #include "simulation/evenements.h"
 #include "simulation/panneau.h"
 #include "simulation/verification_trajet.h"
@@ -28,9 +29,11 @@ class Interface_Silencieuse : public Interface_Utilisateur {
   public:
     void Redessiner() override { ++Redessins; }
     void Traiter_Evenements() override { ++Evenements; }
+    void Tour_Sans_Image() override { ++Tours_Sans_Image; }
     void Boite_Message(const std::string& titre, const std::string& texte) override;
     long Redessins = 0;
     long Evenements = 0;
+    long Tours_Sans_Image = 0;
 };
 
 struct Simulateur {
@@ -78,6 +81,8 @@ struct Simulateur {
     std::vector<Vecteur> Trajet_Outil{Vecteur{}}; // recorded points, then one spare slot
     std::vector<Facette> Facettes_Piece_Monde;
     std::vector<Facette> Facettes_Element_Monde;
+    // When the frames of a moving machine come with the option "Animation" off.
+    Cadence_Images Cadence;
     // Facet trees of the two partitions and scratch storage of the collision check.
     Cache_Collision Acceleration_Collision;
     // Scratch storage of the clearance query (Calcul du jeu), on the same trees.

@@ -109,8 +109,13 @@ void Controle_Execution::Terminer() {
 void Controle_Execution::Point_Pas() {
     if (!en_cours_ || dans_evenements_ || termine_) return;
     dans_evenements_ = true;
-    if (depuis_evenements_.elapsed() >= Intervalle_Evenements_ms) {
+    if (depuis_evenements_.elapsed() >= attente_evenements_) {
+        // The repaints the events bring (the panel, the log, the editor: the whole window is
+        // composed again with the 3D view) take their time: the run gets at least as long.
+        QElapsedTimer duree;
+        duree.start();
         QCoreApplication::processEvents();
+        attente_evenements_ = std::max<qint64>(Intervalle_Evenements_ms, duree.elapsed());
         depuis_evenements_.restart();
     }
     Attendre_Reprise();
@@ -133,6 +138,8 @@ void Controle_Execution::Debut_Bloc(int ligne) {
 
 void Controle_Execution::Attendre_Reprise() {
     if (!en_pause_) return;
+    // The machine rests here: the view shows where it stands, also with "Animation" off.
+    Rattraper_Image(s_);
     emit Etat_Change();
     // Only the user's events run now; a resume, a step, a stop or the closing of the
     // window ends the wait.

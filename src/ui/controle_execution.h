@@ -49,7 +49,8 @@ class Controle_Execution : public QObject {
     void Terminer();
 
     // After every redraw and yield of a run: the events that came meanwhile (at most every
-    // Intervalle_Evenements_ms), and the pause.
+    // Intervalle_Evenements_ms, and never sooner after the last ones than they took), and
+    // the pause.
     void Point_Pas();
     // The runner has reached line `ligne`: the progress, and the pause of a single block.
     void Debut_Bloc(int ligne);
@@ -75,6 +76,7 @@ class Controle_Execution : public QObject {
     QTimer* minuterie_;
     QElapsedTimer chrono_;
     QElapsedTimer depuis_evenements_;
+    qint64 attente_evenements_ = Intervalle_Evenements_ms;
     bool en_cours_ = false;
     bool en_pause_ = false;
     bool bloc_a_bloc_ = false;

@@ -26,6 +26,7 @@
 #include "ui/choix_machine.h"
 #include "ui/controle_execution.h"
 #include "ui/fenetre_principale.h"
+#include "ui/suivi_chargement.h"
 #include "ui/table_textes.h"
 
 namespace halvex {
@@ -137,8 +138,10 @@ const std::vector<Entree_Menu>& HALVEX_FRM::Table_Commandes() {
         {"O&ptions"},
         {"O&ptions", "mnuColor", "Couleur Piece", nullptr, D::Libre, &F::mnuColor, &F::Couleur_Piece_Menu},
         {"O&ptions"},
-        {"O&ptions", "mnuControleOutil", "Contrôle outil et porte-outil", nullptr, D::Libre, &F::mnuControleOutil,
-         &F::Basculer_Controle_Outil, nullptr, true},
+        {"O&ptions", "mnuControleOutil", "Contrôle outil et porte-outil", nullptr, D::Libre,
+         &F::mnuControleOutil, &F::Basculer_Controle_Outil, nullptr, true},
+        {"O&ptions", "mnuAnimation", "Animation", nullptr, D::Affichage, &F::mnuAnimation,
+         &F::Basculer_Animation, nullptr, true},
         {"O&ptions"},
         {"O&ptions", "mnuRAZPO", "&Raz Affichage parcours outil", nullptr, D::Affichage, &F::mnuRAZPO,
          &F::Raz_Parcours},
@@ -392,6 +395,8 @@ void HALVEX_FRM::Charger_Piece_Menu() {
         if (!chemin) return;
         nom_piece_ = *chemin;
         Retenir_Dossier(Genre_Piece, *chemin);
+        // A long load shows its progress and may be abandoned: the piece before it stays.
+        Suivi_Chargement_Qt suivi(*ui_, this, true);
         Charger_Piece_Commande(*s_, S(*chemin));
     });
 }
@@ -426,6 +431,15 @@ void HALVEX_FRM::Raz_Log() {
 void HALVEX_FRM::Basculer_Controle_Outil() {
     // The collision check takes the tool and its holder in, or leaves them out.
     Commande([this] { s_->Panel.Controle_Outil = !s_->Panel.Controle_Outil; });
+}
+
+void HALVEX_FRM::Basculer_Animation() {
+    // Every step drawn, or at most 25 frames a second; kept for the next sessions. Also
+    // during a run: it changes only what is drawn.
+    Commande_Affichage([this] {
+        s_->Panel.Animation = !s_->Panel.Animation;
+        Reglages_Halvex()->setValue(QStringLiteral("options/animation"), s_->Panel.Animation);
+    });
 }
 
 void HALVEX_FRM::Basculer_Iso_Etendu() {

@@ -37,6 +37,7 @@
 #include "ui/images.h"
 #include "ui/interface_qt.h"
 #include "ui/sonde_processeur.h"
+#include "ui/suivi_chargement.h"
 #include "ui/vue_3d.h"
 #include "ui/zone_log.h"
 
@@ -101,6 +102,7 @@ HALVEX_FRM::HALVEX_FRM(const std::string& Dossier_Programme, QWidget* parent)
     execution_ = std::make_unique<Controle_Execution>(*s_, *editeur_, *statusBar());
     connect(execution_.get(), &Controle_Execution::Etat_Change, this, &HALVEX_FRM::Rafraichir);
     ui_->Apres_Dessin = [this] { execution_->Point_Pas(); };
+    ui_->Evenements_Differes = [this] { return execution_->En_Cours() && !s_->Panel.Animation; };
     editeur_->Sur_Selection = [this](int ligne) { execution_->Debut_Bloc(ligne); };
 
     Creer_Menus();
@@ -236,6 +238,7 @@ void HALVEX_FRM::Form_Load() {
     // The light: each scroll bar runs its change handler as it takes its value.
     s.Panel.HScroll = {650, 3300, -1000};
     s.Direction_Vue = {1, 0, 0};
+    s.Panel.Animation = Reglages_Halvex()->value(QStringLiteral("options/animation"), true).toBool();
     Rafraichir();
 }
 
@@ -269,7 +272,11 @@ void HALVEX_FRM::Commande_Longue(const std::function<void()>& f) {
     // Controls switched off meanwhile would push the focus elsewhere: it comes back.
     focus_avant_ = focusWidget();
     Rafraichir_Commandes();
-    f();
+    {
+        // A long mesh load (machine, project) shows its progress; it cannot be abandoned.
+        Suivi_Chargement_Qt suivi(*ui_, this, false);
+        f();
+    }
     --occupe_;
     if (fin_) return;
     Rafraichir();
@@ -370,6 +377,7 @@ void HALVEX_FRM::Rafraichir() {
     Rafraichir_Panneau();
     VisuColl->setChecked(s_->Visu_Collision);
     mnuControleOutil->setChecked(P.Controle_Outil);
+    mnuAnimation->setChecked(P.Animation);
     mnuIsoEtendu->setChecked(P.Iso_Etendu);
     zone_programme_->setCurrentWidget(P.Programme_Visible ? static_cast<QWidget*>(Programme)
                                                           : static_cast<QWidget*>(TreeViewTOOL));

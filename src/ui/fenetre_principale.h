@@ -145,6 +145,7 @@ class HALVEX_FRM : public QMainWindow {
     void Raz_Parcours();
     void Raz_Log();
     void Basculer_Controle_Outil();
+    void Basculer_Animation();
     void Basculer_Iso_Etendu();
     void Recadrer();
     void Quitter();
@@ -224,6 +225,7 @@ class HALVEX_FRM : public QMainWindow {
     QAction* mnuUpdateInfoVueAuxiliaire = nullptr;
     QAction* mnuColor = nullptr;
     QAction* mnuControleOutil = nullptr; // "Contrôle outil et porte-outil"
+    QAction* mnuAnimation = nullptr;     // "Animation": off, a run draws at most 25 frames a second
     QAction* mnuRAZPO = nullptr;
     QAction* mnuRazLog = nullptr;
     QAction* mnuIsoEtendu = nullptr; // "ISO étendu": programs read as standard G-code

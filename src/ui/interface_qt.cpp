@@ -47,8 +47,17 @@ void Interface_Qt::Redessiner() {
 void Interface_Qt::Traiter_Evenements() {
     if (termine_) return;
     if (Rafraichir) Rafraichir();
-    QCoreApplication::processEvents();
+    if (!(Evenements_Differes && Evenements_Differes())) QCoreApplication::processEvents();
     if (Apres_Dessin) Apres_Dessin();
+}
+
+void Interface_Qt::Tour_Sans_Image() {
+    if (termine_) return;
+    if (Apres_Dessin) Apres_Dessin();
+}
+
+bool Interface_Qt::Suivre_Chargement(const std::string& etape, uint64_t fait, uint64_t total) {
+    return termine_ || !Suivi || Suivi(etape, fait, total);
 }
 
 void Interface_Qt::Boite_Message(const std::string& titre, const std::string& texte) {

@@ -23,6 +23,8 @@ class Interface_Qt : public Interface_Utilisateur {
 
     void Redessiner() override;
     void Traiter_Evenements() override;
+    void Tour_Sans_Image() override;
+    bool Suivre_Chargement(const std::string& etape, uint64_t fait, uint64_t total) override;
     void Boite_Message(const std::string& titre, const std::string& texte) override;
     void Reinitialiser_Vue() override;
     void Dessiner_Chargement() override;
@@ -34,6 +36,11 @@ class Interface_Qt : public Interface_Utilisateur {
     std::function<void()> Rafraichir;
     // Called after every redraw and yield (the run control plugs it).
     std::function<void()> Apres_Dessin;
+    // True when a yield leaves the events to Apres_Dessin's own rhythm (a run with "Animation"
+    // off: every pass of events composes the whole window anew, a frame on screen).
+    std::function<bool()> Evenements_Differes;
+    // Follows a long load (a progress dialog); when empty, loads are not followed.
+    std::function<bool(const std::string& etape, uint64_t fait, uint64_t total)> Suivi;
     // The window is closing: redraws and yields do nothing from now on.
     void Terminer() { termine_ = true; }
     // Redraws made so far.
