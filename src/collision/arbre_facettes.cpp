@@ -835,7 +835,20 @@ struct Descente_Arbres {
             // The second pushed is taken first.
             const int premier = Classe && q[1].Rang < q[0].Rang ? 1 : 0;
             if (garder[1 - premier]) pile.push_back(q[1 - premier]);
-            if (garder[premier]) pile.push_back(q[premier]);
+            if (garder[premier]) {
+                pile.push_back(q[premier]);
+                // It is taken next: the children it may be opened into are fetched meanwhile.
+                const Arbre_Facettes::Noeud& xa = a.noeuds_[static_cast<std::size_t>(q[premier].A)];
+                const Arbre_Facettes::Noeud& xb = b.noeuds_[static_cast<std::size_t>(q[premier].B)];
+                if (xa.Lien >= 0) {
+                    __builtin_prefetch(&a.noeuds_[static_cast<std::size_t>(xa.Lien)]);
+                    __builtin_prefetch(&a.noeuds_[static_cast<std::size_t>(xa.Lien) + 1]);
+                }
+                if (xb.Lien >= 0) {
+                    __builtin_prefetch(&b.noeuds_[static_cast<std::size_t>(xb.Lien)]);
+                    __builtin_prefetch(&b.noeuds_[static_cast<std::size_t>(xb.Lien) + 1]);
+                }
+            }
         }
         return false;
     }
