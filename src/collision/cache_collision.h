@@ -219,6 +219,18 @@ struct Cache_Collision {
     std::vector<Facette> Monde_Piece, Monde_Element;
     Pile_Arbres Pile;
     Listes_Monde Listes_Piece, Listes_Element;
+    // The collision element's leaf whose facets the last check leaves on display, placed
+    // only when they are looked at (the collision view, Montrer_Feuilles_Element): the
+    // element moves at every step, and placing its leaf at every check costs a tenth of
+    // the check while nothing looks at it.
+    struct Feuille_Differee {
+        bool En_Attente = false;
+        int Numero = -1;         // the element
+        std::size_t Feuille = 0; // its box
+        uint64_t Version = 0;    // its mesh's, at the check
+        uint64_t Generation = 0; // its tree's, at the check
+        Matrice4 Matrice{};      // its placement at the check
+    } Element_Differe;
     // Starts a new check number (forgetting every world form when the numbers wrap).
     uint32_t Nouvelle_Epoque();
 };

@@ -697,14 +697,31 @@ void Preparer_Corps_Supplementaires(const Definition_Machine& m, Cache_Collision
 }
 
 void Montrer_Feuilles(const Requete_Collision& r, const Resultat_Collision& res, Cache_Collision& cache,
-                      std::vector<Facette>& Facettes_Piece, std::vector<Facette>& Facettes_Element) {
+                      std::vector<Facette>& Facettes_Piece) {
     if (res.Feuille_Piece < 0 || !r.Piece || !r.Tete) return;
     cache.Listes_Piece.Montrer(r.Piece->Maillage, r.Piece->Boites,
                                static_cast<std::size_t>(res.Feuille_Piece), r.Piece->Matrice,
                                Placement_Depuis(r.Piece->Matrice), cache.Piece.Generation(), Facettes_Piece);
-    cache.Listes_Element.Montrer(r.Tete->Maillage, r.Tete->Boites, static_cast<std::size_t>(res.Feuille_Tete),
-                                 r.Tete->Matrice, Placement_Depuis(r.Tete->Matrice),
-                                 cache.Element.Generation(), Facettes_Element);
+    Cache_Collision::Feuille_Differee& d = cache.Element_Differe;
+    d.En_Attente = true;
+    d.Numero = r.Numero_Tete;
+    d.Feuille = static_cast<std::size_t>(res.Feuille_Tete);
+    d.Version = r.Tete->Maillage.Version;
+    d.Generation = cache.Element.Generation();
+    d.Matrice = r.Tete->Matrice;
+}
+
+void Montrer_Feuilles_Element(const Definition_Machine& m, Cache_Collision& cache,
+                              std::vector<Facette>& Facettes_Element) {
+    Cache_Collision::Feuille_Differee& d = cache.Element_Differe;
+    if (!d.En_Attente) return;
+    d.En_Attente = false;
+    // A machine loaded since the check: its leaf is gone with it.
+    if (d.Numero < 0 || static_cast<std::size_t>(d.Numero) >= m.Elements.size()) return;
+    const Element_Machine& e = m.Elements[static_cast<std::size_t>(d.Numero)];
+    if (e.Maillage.Version != d.Version || d.Feuille >= e.Boites.size()) return;
+    cache.Listes_Element.Montrer(e.Maillage, e.Boites, d.Feuille, d.Matrice, Placement_Depuis(d.Matrice),
+                                 d.Generation, Facettes_Element);
 }
 
 std::string Nom_Corps(const Resultat_Collision& res, const std::vector<Element_Machine>& Elements) {

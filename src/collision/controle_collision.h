@@ -129,9 +129,14 @@ void Preparer_Corps_Supplementaires(const Definition_Machine& m, Cache_Collision
 
 // The facets of the last leaf pair tested by the collision element's check, in machine
 // coordinates, into the display lists (their storage is swapped in and out, see
-// Listes_Monde). Nothing when no leaf pair was tested.
+// Listes_Monde): the piece's at once (it stands still: its list is kept), the element's
+// recorded for Montrer_Feuilles_Element. Nothing when no leaf pair was tested.
 void Montrer_Feuilles(const Requete_Collision& r, const Resultat_Collision& resultat, Cache_Collision& cache,
-                      std::vector<Facette>& Facettes_Piece, std::vector<Facette>& Facettes_Element);
+                      std::vector<Facette>& Facettes_Piece);
+// The collision element's facets of the last leaf pair tested, when a check has recorded
+// them since the last call: the same list, placed as the element stood at that check.
+void Montrer_Feuilles_Element(const Definition_Machine& m, Cache_Collision& cache,
+                              std::vector<Facette>& Facettes_Element);
 
 // The names of the log line that reports a collision: the body (the element's name from
 // the machine file, "Element" + its number when it has none) and what it touched.

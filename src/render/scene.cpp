@@ -11,6 +11,7 @@
 #include "geometry/fonction.h"
 #include "geometry/texte.h"
 #include "render/camera.h"
+#include "simulation/collision_machine.h"
 
 namespace halvex {
 
@@ -145,6 +146,7 @@ void Scene_3D::Dessine_Scene(Simulateur& s, bool Grille, int& Mode, bool Parcour
             Dessine_Boite(M.Elements[M.Element_Collision].Boite_Englobante);
         if (s.Visu_Collision) {
             Mode = Mode_Fil_De_Fer;
+            Montrer_Facettes_Collision(s);
             Dessine_Collision(s);
         } else {
             Dessine_Piece(s, Mode);

@@ -43,13 +43,17 @@ bool Controle_Collision(Simulateur& s) {
     if (res.Boite_Tete_Posee)
         m.Elements[static_cast<std::size_t>(r.Numero_Tete)].Boite_Englobante = res.Boite_Tete;
     if (res.Boite_Piece_Posee) s.Piece.Boite_Englobante = res.Boite_Piece;
-    Montrer_Feuilles(r, res, s.Acceleration_Collision, s.Facettes_Piece_Monde, s.Facettes_Element_Monde);
+    Montrer_Feuilles(r, res, s.Acceleration_Collision, s.Facettes_Piece_Monde);
     if (res.Redessiner) Redessiner_Mouvement(s, Moment_Image::Pas);
     return res.Touche;
 }
 
 std::string Ligne_Paire_Collision(const Simulateur& s, const Resultat_Collision& r) {
     return " Collision " + Nom_Corps(r, s.Machine_Courante.Elements) + " / " + Nom_Obstacle(r);
+}
+
+void Montrer_Facettes_Collision(Simulateur& s) {
+    Montrer_Feuilles_Element(s.Machine_Courante, s.Acceleration_Collision, s.Facettes_Element_Monde);
 }
 
 void Preparer_Collision_Machine(Simulateur& s) {

@@ -25,6 +25,10 @@ bool Controle_Collision(Simulateur& s);
 // The second log line of a collision: " Collision " + the body + " / " + what it touched.
 std::string Ligne_Paire_Collision(const Simulateur& s, const Resultat_Collision& r);
 
+// Brings Facettes_Element_Monde up to the last check (the element's facets are placed only
+// when they are looked at: the collision view, a test).
+void Montrer_Facettes_Collision(Simulateur& s);
+
 // Prepares the collision check for the machine just loaded: the trees of its extra bodies
 // now rather than at the first check, and nothing kept of the previous machine's tools
 // and bodies (called by every machine load).

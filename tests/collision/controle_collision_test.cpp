@@ -196,6 +196,8 @@ template <typename F> Etat_Visible Executer(Simulateur& s, test::Interface_Test&
     Etat_Visible v;
     const long avant = ui.Redessins;
     v.reponse = controle(s);
+    // What the collision view would show (the element's facets are placed when looked at).
+    Montrer_Facettes_Collision(s);
     v.piece = s.Piece.Boite_Englobante;
     v.element = s.Machine_Courante.Elements[Collision].Boite_Englobante;
     v.facettes_piece = s.Facettes_Piece_Monde;
@@ -273,6 +275,29 @@ TEST(ControleCollision, RepondCommeToutesLesPaires) {
     }
     EXPECT_GT(oui, 20); // both answers well represented
     EXPECT_GT(non, 20);
+}
+
+TEST(ControleCollision, FacettesDeLElementTellesQuAuControle) {
+    // The element's facets are placed when they are looked at: after the machine has moved
+    // on without a check, they are still those of the last check, placed as it stood then.
+    std::mt19937 g(31);
+    const Maillage tete = Boule(g, 25, 10, 14);
+    Jumeaux j(tete, Boule(g, 40, 12, 16));
+    std::uniform_real_distribution<double> distance(0, 50);
+    int montrees = 0;
+    for (int k = 0; k < 60; ++k) {
+        SCOPED_TRACE(k);
+        j.Poser(g, distance(g));
+        const Etat_Visible l = Executer(j.litteral, j.ui_litteral, Controle_Litteral);
+        Controle_Collision(j.rapide);
+        std::mt19937 ailleurs(static_cast<unsigned>(k));
+        Poser(j.rapide, ailleurs, distance(ailleurs));
+        Calcule_Matrices(j.rapide.Machine_Courante, j.rapide.Piece, true);
+        Montrer_Facettes_Collision(j.rapide);
+        EXPECT_TRUE(Egales(j.rapide.Facettes_Element_Monde, l.facettes_element));
+        montrees += !l.facettes_element.empty();
+    }
+    EXPECT_GT(montrees, 10);
 }
 
 TEST(ControleCollision, ResultatsVisiblesDeLaMarcheLitterale) {
