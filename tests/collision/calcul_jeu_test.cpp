@@ -11,6 +11,7 @@
 #include "geometry/distance.h"
 #include "geometry/fonction.h"
 #include "kinematics/transformation.h"
+#include "maillages_essai.h"
 
 namespace halvex {
 namespace {
@@ -179,30 +180,12 @@ TEST(CalculJeu, PorteOutilPresDUnCoin) {
     }
 }
 
-// A closed, bumpy sphere-like mesh with degenerate facets on its surface.
-std::vector<Facette> Boule(std::mt19937& g, double rayon, int n_lat, int n_lon, int minces) {
-    std::uniform_real_distribution<double> bruit(0.85, 1.15);
-    std::vector<std::vector<Vecteur>> p(static_cast<std::size_t>(n_lat + 1));
-    for (int i = 0; i <= n_lat; ++i)
-        for (int j = 0; j < n_lon; ++j) {
-            const double th = Pi * i / n_lat, ph = 2 * Pi * j / n_lon, r = rayon * bruit(g);
-            p[static_cast<std::size_t>(i)].push_back(
-                {r * std::sin(th) * std::cos(ph), r * std::sin(th) * std::sin(ph), r * std::cos(th)});
-        }
+// The facets of a closed, bumpy sphere-like mesh with degenerate facets on its surface.
+std::vector<Facette> Facettes_Boule(std::mt19937& g, double rayon, int n_lat, int n_lon, int minces) {
+    const Maillage m = Boule(g, rayon, n_lat, n_lon, minces);
     std::vector<Facette> f;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n_lat); ++i)
-        for (std::size_t j = 0; j < static_cast<std::size_t>(n_lon); ++j) {
-            const std::size_t k = (j + 1) % static_cast<std::size_t>(n_lon);
-            if (i > 0) f.push_back({p[i][j], p[i + 1][j], p[i][k]});
-            if (i + 1 < static_cast<std::size_t>(n_lat)) f.push_back({p[i][k], p[i + 1][j], p[i + 1][k]});
-        }
-    std::uniform_int_distribution<std::size_t> quel(0, f.size() - 1);
-    for (int k = 0; k < minces; ++k) {
-        const Vecteur a = f[quel(g)].Sommet1, b = f[quel(g)].Sommet2;
-        if (k % 3 == 0) f.push_back({a, a, a});
-        if (k % 3 == 1) f.push_back({a, Milieu(a, b), b});
-        if (k % 3 == 2) f.push_back({a, b, Translater(b, {1e-9, 0, 0}, 1)});
-    }
+    for (std::size_t k = 0; k + 2 < m.Sommets.size(); k += 3)
+        f.push_back({m.Sommets[k], m.Sommets[k + 1], m.Sommets[k + 2]});
     return f;
 }
 
@@ -215,7 +198,7 @@ Vecteur Direction(std::mt19937& g) {
 TEST(CalculJeu, ArbresContreToutesLesPaires) {
     std::mt19937 g(5);
     std::uniform_real_distribution<double> angle(-180, 180), distance(0, 140);
-    const std::vector<Facette> a = Boule(g, 40, 7, 10, 9), b = Boule(g, 55, 8, 12, 6);
+    const std::vector<Facette> a = Facettes_Boule(g, 40, 7, 10, 9), b = Facettes_Boule(g, 55, 8, 12, 6);
     Deux_Arbres t(a, b);
     int touche = 0;
     for (int k = 0; k < 80; ++k) {
