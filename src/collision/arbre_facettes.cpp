@@ -24,7 +24,6 @@
 #include "geometry/intersection.h"
 
 namespace halvex {
-
 namespace {
 
 // Gap admitted by the near-parallel rule, per unit of facet length (1/1000, rounded up).
@@ -265,23 +264,93 @@ struct Borne_Facettes {
 // be near a plane, and few enough that the slabs cost a few passes over each facet.
 constexpr int32_t Facettes_Plaque_Maxi = 256;
 
+// First and second moments of the vertices of facets: their count, sums of coordinates
+// and of products of coordinates (xx, xy, xz, yy, yz, zz).
+struct Moments {
+    double Nombre = 0.0;
+    double S[3] = {0.0, 0.0, 0.0};
+    double SS[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    void Ajouter(const Vecteur& p) {
+        Nombre += 1.0;
+        S[0] += p.X, S[1] += p.Y, S[2] += p.Z;
+        SS[0] += p.X * p.X, SS[1] += p.X * p.Y, SS[2] += p.X * p.Z;
+        SS[3] += p.Y * p.Y, SS[4] += p.Y * p.Z, SS[5] += p.Z * p.Z;
+    }
+    void Ajouter(const Moments& m) {
+        Nombre += m.Nombre;
+        for (int k = 0; k < 3; ++k)
+            S[k] += m.S[k];
+        for (int k = 0; k < 6; ++k)
+            SS[k] += m.SS[k];
+    }
+    // e^T C f for the covariance C of the vertices.
+    double Covariance(const Vecteur& e, const Vecteur& f) const {
+        const double m[3] = {S[0] / Nombre, S[1] / Nombre, S[2] / Nombre};
+        const double c[3][3] = {{SS[0] / Nombre - m[0] * m[0], SS[1] / Nombre - m[0] * m[1],
+                                 SS[2] / Nombre - m[0] * m[2]},
+                                {SS[1] / Nombre - m[0] * m[1], SS[3] / Nombre - m[1] * m[1],
+                                 SS[4] / Nombre - m[1] * m[2]},
+                                {SS[2] / Nombre - m[0] * m[2], SS[4] / Nombre - m[1] * m[2],
+                                 SS[5] / Nombre - m[2] * m[2]}};
+        const double x[3] = {e.X, e.Y, e.Z}, y[3] = {f.X, f.Y, f.Z};
+        double r = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r += x[i] * c[i][j] * y[j];
+        return r;
+    }
+};
+
+// Centre and half extent in single precision of the values bas..haut: every value in
+// [bas, haut] lies within Demi of Centre (in double).
+void Intervalle_Simple(double bas, double haut, float& centre, float& demi) {
+    centre = static_cast<float>((bas + haut) / 2);
+    demi = Vers_Haut(std::max(haut - static_cast<double>(centre), static_cast<double>(centre) - bas));
+}
+
 // The slab of facets places[debut, fin) whose normals (twice their area long) add up to
 // `somme`: the normal is their mean normal (single precision), the bounds those of their
 // vertices' dot products with it, rounded outwards. None when the normals cancel out.
-void Poser_Plaque(Arbre_Facettes::Noeud& n, const Vecteur& somme, const Element_Tri* places, int32_t debut,
-                  int32_t fin, const Vecteur* sommets) {
+// With it, the node's oriented box: its first axis across the normal along the widest
+// spread of the vertices (whose moments are `moments`), the bounds of the dot products
+// of the vertices with it and with the second axis.
+void Poser_Plaque(Arbre_Facettes::Noeud& n, Arbre_Facettes::Boite_Plate& plate, const Vecteur& somme,
+                  const Moments& moments, const Element_Tri* places, int32_t debut, int32_t fin,
+                  const Vecteur* sommets) {
+    plate = Arbre_Facettes::Boite_Plate{};
     const double l = std::sqrt(Produit_Scalaire(somme, somme));
     if (!(l > 0.0) || !std::isfinite(l)) return;
     const float u[3] = {static_cast<float>(somme.X / l), static_cast<float>(somme.Y / l),
                         static_cast<float>(somme.Z / l)};
+    // Two directions across the normal, then the one of widest spread between them.
+    const Vecteur w{u[0], u[1], u[2]};
+    const Vecteur e1 = Normaliser(std::fabs(w.X) < 0.6 ? Produit_Vectoriel(w, {1, 0, 0})
+                                                       : Produit_Vectoriel(w, {0, 1, 0}));
+    const Vecteur e2 = Normaliser(Produit_Vectoriel(w, e1));
+    const double angle =
+        0.5 * std::atan2(2 * moments.Covariance(e1, e2), moments.Covariance(e1, e1) - moments.Covariance(e2, e2));
+    const double c = std::isfinite(angle) ? std::cos(angle) : 1.0, s = std::isfinite(angle) ? std::sin(angle) : 0.0;
+    for (int a = 0; a < 3; ++a) {
+        const double x = a == 0 ? c * e1.X + s * e2.X : (a == 1 ? c * e1.Y + s * e2.Y : c * e1.Z + s * e2.Z);
+        plate.U[a] = static_cast<float>(x);
+    }
+    const Vecteur v = Arbre_Facettes::Axe_V(u, plate.U);
+    const double pu[3] = {plate.U[0], plate.U[1], plate.U[2]};
     double bas = std::numeric_limits<double>::infinity(), haut = -bas;
+    double bas_u = bas, haut_u = haut, bas_v = bas, haut_v = haut;
     for (int32_t k = debut; k < fin; ++k) {
         const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
-        for (int v = 0; v < 3; ++v) {
-            const double x = static_cast<double>(u[0]) * p[v].X + static_cast<double>(u[1]) * p[v].Y +
-                             static_cast<double>(u[2]) * p[v].Z;
+        for (int i = 0; i < 3; ++i) {
+            const double x = static_cast<double>(u[0]) * p[i].X + static_cast<double>(u[1]) * p[i].Y +
+                             static_cast<double>(u[2]) * p[i].Z;
             bas = std::min(bas, x);
             haut = std::max(haut, x);
+            const double xu = pu[0] * p[i].X + pu[1] * p[i].Y + pu[2] * p[i].Z;
+            bas_u = std::min(bas_u, xu);
+            haut_u = std::max(haut_u, xu);
+            const double xv = v.X * p[i].X + v.Y * p[i].Y + v.Z * p[i].Z;
+            bas_v = std::min(bas_v, xv);
+            haut_v = std::max(haut_v, xv);
         }
     }
     if (!(bas <= haut) || !std::isfinite(bas) || !std::isfinite(haut)) return;
@@ -289,21 +358,31 @@ void Poser_Plaque(Arbre_Facettes::Noeud& n, const Vecteur& somme, const Element_
         n.Normale[a] = u[a];
     n.Bas = Vers_Bas(bas);
     n.Haut = Vers_Haut(haut);
+    if (!(bas_u <= haut_u) || !std::isfinite(bas_u - haut_u) || !(bas_v <= haut_v) ||
+        !std::isfinite(bas_v - haut_v))
+        return;
+    Intervalle_Simple(bas_u, haut_u, plate.Centre_U, plate.Demi_U);
+    Intervalle_Simple(bas_v, haut_v, plate.Centre_V, plate.Demi_V);
+    plate.Valide = std::isfinite(plate.Demi_U) && std::isfinite(plate.Demi_V) ? 1 : 0;
 }
 
 // Boxes and slabs of nodes[debut, fin), children after their parents: a leaf's box from
-// its facets, a parent's from its children. `places` gives the number of the facet at
-// each place of the leaves.
-template <class Noeuds>
-void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tri* places,
+// its facets, a parent's from its children; the oriented boxes of the nodes with a slab
+// into plates[debut, fin). `places` gives the number of the facet at each place of the
+// leaves.
+template <class Noeuds, class Plates>
+void Borner(Noeuds& noeuds, Plates& plates, std::size_t debut, std::size_t fin, const Element_Tri* places,
             const Vecteur* sommets) {
     // The places below each node: a leaf's own, a parent's from its first child's first to
     // its second child's last.
     std::vector<std::pair<int32_t, int32_t>> etendue(fin - debut, {0, 0});
     auto places_de = [&](std::size_t i) -> std::pair<int32_t, int32_t>& { return etendue[i - debut]; };
-    // The sum of the normals (twice the area long) of the facets below each node.
+    // The sum of the normals (twice the area long) of the facets below each node, and
+    // the moments of their vertices (for nodes that may get a slab).
     std::vector<Vecteur> normales(fin - debut, Vecteur{0, 0, 0});
     auto normale_de = [&](std::size_t i) -> Vecteur& { return normales[i - debut]; };
+    std::vector<Moments> moments(fin - debut);
+    auto moments_de = [&](std::size_t i) -> Moments& { return moments[i - debut]; };
     for (std::size_t i = fin; i-- > debut;) {
         Arbre_Facettes::Noeud& n = noeuds[i];
         if (n.Gauche() >= 0) {
@@ -316,6 +395,8 @@ void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tr
             n.Diametre = std::max(g.Diametre, d.Diametre);
             places_de(i) = {places_de(gauche).first, places_de(gauche + 1).second};
             normale_de(i) = Translater(normale_de(gauche), normale_de(gauche + 1), 1.0);
+            moments_de(i) = moments_de(gauche);
+            moments_de(i).Ajouter(moments_de(gauche + 1));
         } else {
             if (n.Nombre() == 0) continue; // the unused node
             Borne_Facettes b;
@@ -325,13 +406,15 @@ void Borner(Noeuds& noeuds, std::size_t debut, std::size_t fin, const Element_Tr
                 b.Ajouter(p, Diametre({p[0], p[1], p[2]}, aire2));
                 normale_de(i) = Translater(
                     normale_de(i), Produit_Vectoriel(Soustraire(p[1], p[0]), Soustraire(p[2], p[0])), 1.0);
+                for (int v = 0; v < 3; ++v)
+                    moments_de(i).Ajouter(p[v]);
             }
             b.Poser(n);
             places_de(i) = {n.Debut(), n.Debut() + n.Nombre()};
         }
         const auto [premiere, fin_places] = places_de(i);
         if (fin_places - premiere <= Facettes_Plaque_Maxi)
-            Poser_Plaque(n, normale_de(i), places, premiere, fin_places, sommets);
+            Poser_Plaque(n, plates[i], normale_de(i), moments_de(i), places, premiere, fin_places, sommets);
     }
 }
 
@@ -345,12 +428,14 @@ struct Groupe_A_Batir {
     std::size_t Premier_Noeud = 0;     // where its nodes other than its root go
     std::size_t Premiere_Place = 0;    // where its regular facets go
     Arbre_Facettes::Noeud Racine{};
+    Arbre_Facettes::Boite_Plate Racine_Plate{};
 };
 
 } // namespace
 
 void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites) {
     noeuds_.clear();
+    plates_.clear();
     facettes_.clear();
     intervalles_.clear();
     groupes_.clear();
@@ -476,13 +561,15 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
     if (places + minces >= Places_Maxi) throw std::length_error("Arbre_Facettes : trop de facettes");
     reguliers_ = places;
     noeuds_.resize(noeuds);
+    plates_.assign(noeuds, Boite_Plate{});
     facettes_.resize(places + minces);
     pour_chaque_groupe([&](Groupe_A_Batir& g) {
         if (g.Elements.empty()) return;
         std::vector<Noeud> local;
         local.reserve(Noeuds_Pour(g.Elements.size(), Facettes_Par_Feuille) + 1);
         Diviser(g.Elements, 0, g.Elements.size(), Facettes_Par_Feuille, local);
-        Borner(local, 0, local.size(), g.Elements.data(), s);
+        std::vector<Boite_Plate> plates_locales(local.size());
+        Borner(local, plates_locales, 0, local.size(), g.Elements.data(), s);
         // Local node k (k > 1) goes to Premier_Noeud + k - 2; the root is placed later.
         const auto place = [&](int32_t k) { return static_cast<int32_t>(g.Premier_Noeud) + k - 2; };
         for (std::size_t k = 0; k < local.size(); ++k) {
@@ -492,10 +579,13 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
                 n.Lien = place(n.Gauche());
             else
                 n.Feuille(n.Debut() + static_cast<int32_t>(g.Premiere_Place), n.Nombre());
-            if (k == 0)
+            if (k == 0) {
                 g.Racine = n;
-            else
+                g.Racine_Plate = plates_locales[k];
+            } else {
                 noeuds_[static_cast<std::size_t>(place(static_cast<int32_t>(k)))] = n;
+                plates_[static_cast<std::size_t>(place(static_cast<int32_t>(k)))] = plates_locales[k];
+            }
         }
         for (std::size_t k = 0; k < g.Elements.size(); ++k)
             facettes_[g.Premiere_Place + k] = g.Elements[k].Numero;
@@ -526,6 +616,7 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
             intervalles_[i] = {g, g + 1};
             groupes_[static_cast<std::size_t>(g)].Racine = static_cast<int32_t>(i);
             n = a_batir[ordre[static_cast<std::size_t>(g)]].Racine;
+            plates_[i] = a_batir[ordre[static_cast<std::size_t>(g)]].Racine_Plate;
             continue;
         }
         const auto gauche = static_cast<std::size_t>(n.Gauche());
@@ -638,6 +729,17 @@ struct Descente_Arbres {
     bool monde;
     double M[3][3], AbsM[3][3], u[3]; // b's element coordinates into the frame
     double marge_cadre;               // what the frame adds to the margin of a node pair
+    // What the oriented boxes add to it: their single precision axes are orthonormal only
+    // within about 3e-7, so a box taken as centre plus half extents along them is off the
+    // true one by less than 1e-6 of the magnitude of coordinates.
+    double marge_plates = 0.0;
+    // An oriented box in the frame: axes (U, V, normal), centre, half extents. The last
+    // box made on each side is kept: the two children of a pair share the other node.
+    struct Plate_Cadre {
+        int32_t Noeud = -1;
+        double Axes[3][3], Centre[3], Demi[3];
+    };
+    Plate_Cadre plate_a, plate_b;
 
     Descente_Arbres(Arbre_Facettes& a_, const Placement_Rigide& Pa_, uint32_t ea_, Arbre_Facettes& b_,
                     const Placement_Rigide& Pb_, uint32_t eb_, double marge_, bool inverse_)
@@ -665,6 +767,7 @@ struct Descente_Arbres {
             const double t = std::fabs(Pa.t.X) + std::fabs(Pa.t.Y) + std::fabs(Pa.t.Z) + std::fabs(Pb.t.X) +
                              std::fabs(Pb.t.Y) + std::fabs(Pb.t.Z);
             marge_cadre = 1e-7 * (1.0 + a.etendue_ + b.etendue_ + t);
+            marge_plates = 4e-6 * (1.0 + a.etendue_ + b.etendue_ + t);
         }
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k)
@@ -712,6 +815,64 @@ struct Descente_Arbres {
         return false;
     }
 
+    // Node n's oriented box of tree t (Valide) into x, its axes and centre carried by the
+    // frame's mapping when `b_`.
+    void Plate(const Arbre_Facettes& t, int32_t n, bool b_, Plate_Cadre& x) const {
+        const Arbre_Facettes::Noeud& noeud = t.noeuds_[static_cast<std::size_t>(n)];
+        const Arbre_Facettes::Boite_Plate& q = t.plates_[static_cast<std::size_t>(n)];
+        const Vecteur v = Arbre_Facettes::Axe_V(noeud.Normale, q.U);
+        const double axes[3][3] = {{q.U[0], q.U[1], q.U[2]},
+                                   {v.X, v.Y, v.Z},
+                                   {noeud.Normale[0], noeud.Normale[1], noeud.Normale[2]}};
+        const double centres[3] = {q.Centre_U, q.Centre_V,
+                                   (static_cast<double>(noeud.Bas) + noeud.Haut) / 2};
+        x.Demi[0] = q.Demi_U;
+        x.Demi[1] = q.Demi_V;
+        x.Demi[2] = (static_cast<double>(noeud.Haut) - noeud.Bas) / 2;
+        double c[3];
+        for (int i = 0; i < 3; ++i)
+            c[i] = axes[0][i] * centres[0] + axes[1][i] * centres[1] + axes[2][i] * centres[2];
+        if (b_) {
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 3; ++i)
+                    x.Axes[k][i] = M[i][0] * axes[k][0] + M[i][1] * axes[k][1] + M[i][2] * axes[k][2];
+            for (int i = 0; i < 3; ++i)
+                x.Centre[i] = M[i][0] * c[0] + M[i][1] * c[1] + M[i][2] * c[2] + u[i];
+        } else {
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 3; ++i)
+                    x.Axes[k][i] = axes[k][i];
+            for (int i = 0; i < 3; ++i)
+                x.Centre[i] = c[i];
+        }
+        x.Noeud = n;
+    }
+
+    // Whether the oriented boxes of nodes na of a and nb of b (both Valide) are apart by
+    // more than m along one of their six axes.
+    bool Separes_Plates(int32_t na, int32_t nb, double m) {
+        if (plate_a.Noeud != na) Plate(a, na, false, plate_a);
+        if (plate_b.Noeud != nb) Plate(b, nb, true, plate_b);
+        const Plate_Cadre &A = plate_a, &B = plate_b;
+        const double T[3] = {B.Centre[0] - A.Centre[0], B.Centre[1] - A.Centre[1], B.Centre[2] - A.Centre[2]};
+        double R[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                R[i][j] = std::fabs(A.Axes[i][0] * B.Axes[j][0] + A.Axes[i][1] * B.Axes[j][1] +
+                                    A.Axes[i][2] * B.Axes[j][2]);
+        for (int i = 0; i < 3; ++i) {
+            const double t = A.Axes[i][0] * T[0] + A.Axes[i][1] * T[1] + A.Axes[i][2] * T[2];
+            if (std::fabs(t) > A.Demi[i] + B.Demi[0] * R[i][0] + B.Demi[1] * R[i][1] + B.Demi[2] * R[i][2] + m)
+                return true;
+        }
+        for (int j = 0; j < 3; ++j) {
+            const double t = B.Axes[j][0] * T[0] + B.Axes[j][1] * T[1] + B.Axes[j][2] * T[2];
+            if (std::fabs(t) > B.Demi[j] + A.Demi[0] * R[0][j] + A.Demi[1] * R[1][j] + A.Demi[2] * R[2][j] + m)
+                return true;
+        }
+        return false;
+    }
+
     // The margin of two facets below nodes of longest edges da and db, in machine coordinates.
     double Marge_Facettes(double da, double db) const {
         return Tolerance_Parallele * (da * Pa.Echelle + db * Pb.Echelle) + marge;
@@ -727,7 +888,9 @@ struct Descente_Arbres {
             for (int32_t j = nb.Debut(), fin_j = j + nb.Nombre(); j < fin_j; ++j) {
                 const auto kb = static_cast<std::size_t>(j);
                 const Arbre_Facettes::Forme_Monde& fb = b.Forme(kb, Pb, eb);
+                
                 if (!Proches(fa.Boite, fb.Boite, m)) continue;
+                
                 if (!(inverse ? Intersection_Triangle_Triangle(fb.F, fa.F)
                               : Intersection_Triangle_Triangle(fa.F, fb.F)))
                     continue;
@@ -770,7 +933,9 @@ struct Descente_Arbres {
         for (int k = 0; k < 3; ++k)
             if (p.Centre[k] - p.Demi[k] - m > na.Max[k] || p.Centre[k] + p.Demi[k] + m < na.Min[k])
                 return false;
-        return !Separes_Plaques(na, nb, p, m);
+        if (Separes_Plaques(na, nb, p, m)) return false;
+        return !(a.plates_[static_cast<std::size_t>(p.A)].Valide && b.plates_[static_cast<std::size_t>(p.B)].Valide &&
+                 Separes_Plates(p.A, p.B, m + marge_plates));
     }
 
     // With Classe, pairs of nodes are taken only while their pair of groups may still rank
@@ -795,7 +960,9 @@ struct Descente_Arbres {
             if (Classe && p.Rang >= paires.Borne) continue;
             const Arbre_Facettes::Noeud& na = a.noeuds_[static_cast<std::size_t>(p.A)];
             const Arbre_Facettes::Noeud& nb = b.noeuds_[static_cast<std::size_t>(p.B)];
+            
             if (na.Lien < 0 && nb.Lien < 0) {
+                
                 if (Feuilles(na, nb, p.Rang, paires)) return true;
                 continue;
             }

@@ -138,6 +138,23 @@ class Arbre_Facettes {
         float Bas = -std::numeric_limits<float>::infinity(), Haut = std::numeric_limits<float>::infinity();
         bool Plaque() const { return Haut != std::numeric_limits<float>::infinity(); }
     };
+    // An oriented box around the facets below a node that has a slab, kept beside the
+    // node: its axes are U (single precision, orthogonal to the slab's normal within
+    // rounding, along the facets' widest spread across it), V = Axe_V(Normale, U) and the
+    // slab's normal, whose bounds are the slab's. Every vertex x below the node has
+    // |U.x - Centre_U| <= Demi_U and |V.x - Centre_V| <= Demi_V (dot products in double).
+    // Valide is 0 where the node has no slab or the box could not be made.
+    struct Boite_Plate {
+        float U[3] = {0.0f, 0.0f, 0.0f};
+        float Centre_U = 0.0f, Demi_U = 0.0f, Centre_V = 0.0f, Demi_V = 0.0f;
+        int32_t Valide = 0;
+    };
+    // The second axis of a node's oriented box: Normale x U, in double.
+    static Vecteur Axe_V(const float* normale, const float* u) {
+        return {static_cast<double>(normale[1]) * u[2] - static_cast<double>(normale[2]) * u[1],
+                static_cast<double>(normale[2]) * u[0] - static_cast<double>(normale[0]) * u[2],
+                static_cast<double>(normale[0]) * u[1] - static_cast<double>(normale[1]) * u[0]};
+    }
     // Places of the trees' facets must fit a leaf's link.
     static constexpr std::size_t Places_Maxi = std::size_t{1} << 28;
 
@@ -187,6 +204,7 @@ class Arbre_Facettes {
 
     std::vector<Noeud, Allocateur_Aligne<Noeud>>
         noeuds_;                     // node 0 the root; 1 unused, so pairs start on a line
+    std::vector<Boite_Plate, Allocateur_Aligne<Boite_Plate>> plates_; // by node, as noeuds_
     std::vector<uint32_t> facettes_; // the facets (numbers) in tree order, group by group, then the slivers
     std::size_t reguliers_ = 0;      // places of the facets in the trees
     // The nodes above the groups' subtrees and the groups' roots come first: node i below
