@@ -96,24 +96,57 @@ Boite_Orientee Boite_Vers_Monde(const Boite_Orientee& volume, const Matrice3& R,
 
 namespace {
 
+// Whether piece box i and element box j are apart by more than the margin along one of
+// the axes of the box/box test: then no box inside either overlaps the other.
+bool Eloignees(const Contexte_Collision& c, int i, int j) {
+    return Separation_Boite_Boite(c.Axes, c.Cache->Centres_Piece[static_cast<std::size_t>(i)],
+                                  (*c.Boites_Piece)[static_cast<std::size_t>(i)].Volume.Demi_Longueurs,
+                                  c.Cache->Centres_Element[static_cast<std::size_t>(j)],
+                                  (*c.Boites_Element)[static_cast<std::size_t>(j)].Volume.Demi_Longueurs, c.Marge);
+}
+
+// A box whose children lie inside it (half extents not negative, nor NaN).
+bool Contient_Ses_Enfants(const std::vector<Boite>& boites, int i) {
+    const auto& h = boites[static_cast<std::size_t>(i)].Volume.Demi_Longueurs;
+    return h[0] >= 0.0 && h[1] >= 0.0 && h[2] >= 0.0;
+}
+
 // The leaf pairs the literal walk tests facet against facet, appended in its order: pairs
 // of overlapping boxes that both hold facets and are not both divided, below pairs of
-// overlapping divided boxes.
-void Collecter_Feuilles(Contexte_Collision& c, int iP, int iE) {
+// overlapping divided boxes. The sibling boxes iP.. are the children of parent_p (-1:
+// unknown), iE.. those of parent_e. A child of one side found far from the other side's
+// parent overlaps none of that parent's children: its row (or column) of pairs is skipped
+// without a test, which changes none of the answers.
+void Collecter_Feuilles(Contexte_Collision& c, int iP, int iE, int parent_p, int parent_e) {
     const auto& bp = *c.Boites_Piece;
     const auto& be = *c.Boites_Element;
     if (iP < 0 || iE < 0) return;
-    for (int i = iP; i <= Dernier(bp, iP); ++i)
+    const bool par_lignes = parent_e >= 0 && Contient_Ses_Enfants(be, parent_e);
+    const bool par_colonnes = parent_p >= 0 && Contient_Ses_Enfants(bp, parent_p);
+    enum : uint8_t { Inconnue, Loin, Pres };
+    uint8_t colonnes[8] = {Inconnue, Inconnue, Inconnue, Inconnue, Inconnue, Inconnue, Inconnue, Inconnue};
+    for (int i = iP; i <= Dernier(bp, iP); ++i) {
+        bool ligne_vue = false;
         for (int j = iE; j <= Dernier(be, iE); ++j) {
             const bool ouvrir = Divisee(bp, i) && Divisee(be, j);
             const bool tester = !ouvrir && A_Des_Facettes(bp, i) && A_Des_Facettes(be, j);
             if (!ouvrir && !tester) continue; // would only be recorded for the display
+            if (!ligne_vue) {
+                ligne_vue = true;
+                if (par_lignes && Eloignees(c, i, parent_e)) break;
+            }
+            if (par_colonnes) {
+                uint8_t& x = colonnes[j - iE];
+                if (x == Inconnue) x = Eloignees(c, parent_p, j) ? Loin : Pres;
+                if (x == Loin) continue;
+            }
             if (!Recouvrement(c, i, j)) continue;
             if (ouvrir)
-                Collecter_Feuilles(c, Premier_Enfant(bp, i), Premier_Enfant(be, j));
+                Collecter_Feuilles(c, Premier_Enfant(bp, i), Premier_Enfant(be, j), i, j);
             else
                 c.Cache->Paires_Feuilles.emplace_back(i, j);
         }
+    }
 }
 
 // The first of the leaf pairs paires[0..n) whose facets meet: its index, n when none do.
@@ -246,7 +279,11 @@ std::size_t Premiere_Paire_Touchee(Contexte_Collision& c, const std::pair<int32_
 bool Collision_Boites(Contexte_Collision& c, int iP, int iE) {
     auto& paires = c.Cache->Paires_Feuilles;
     paires.clear();
-    Collecter_Feuilles(c, iP, iE);
+    // The parents of the two first boxes when they are the roots' children.
+    const auto parent = [](const std::vector<Boite>& boites, int premier) {
+        return !boites.empty() && Divisee(boites, 0) && Premier_Enfant(boites, 0) == premier ? 0 : -1;
+    };
+    Collecter_Feuilles(c, iP, iE, parent(*c.Boites_Piece, iP), parent(*c.Boites_Element, iE));
     if (paires.empty()) return false;
     const std::size_t k = Premiere_Paire_Touchee(c, paires.data(), paires.size());
     const auto [i, j] = paires[std::min(k, paires.size() - 1)];

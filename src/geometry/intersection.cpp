@@ -73,24 +73,24 @@ Axes_Boites Preparer_Axes_Boites(const std::array<Vecteur, 3>& axes_a, const std
     return x;
 }
 
-bool Intersection_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, const std::array<double, 3>& ha,
-                              const Vecteur& centre_b, const std::array<double, 3>& hb) {
+bool Separation_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, const std::array<double, 3>& ha,
+                            const Vecteur& centre_b, const std::array<double, 3>& hb, double ecart) {
     const Vecteur D = Soustraire(centre_b, centre_a);
     const auto& R = x.R;
     const auto& AbsR = x.AbsR;
     double T[3];
     for (int i = 0; i < 3; ++i) {
         T[i] = Produit_Scalaire(x.A[i], D);
-        if (std::fabs(T[i]) > ha[i] + hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2])
-            return false;
+        if (std::fabs(T[i]) > ha[i] + hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2] + ecart)
+            return true;
     }
     for (int j = 0; j < 3; ++j) {
         if (std::fabs(Produit_Scalaire(x.B[j], D)) >
-            hb[j] + ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j])
-            return false;
+            hb[j] + ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j] + ecart)
+            return true;
     }
     // Nearly parallel boxes: the cross-product axes are degenerate and the face axes decide.
-    if (x.Parallele) return true;
+    if (x.Parallele) return false;
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
@@ -98,10 +98,16 @@ bool Intersection_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, con
             const double t = std::fabs(T[i2] * R[i1][j] - T[i1] * R[i2][j]);
             const double r =
                 ha[i1] * AbsR[i2][j] + ha[i2] * AbsR[i1][j] + hb[j1] * AbsR[i][j2] + hb[j2] * AbsR[i][j1];
-            if (t > r) return false;
+            if (t > r + ecart) return true;
         }
     }
-    return true;
+    return false;
+}
+
+bool Intersection_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, const std::array<double, 3>& ha,
+                              const Vecteur& centre_b, const std::array<double, 3>& hb) {
+    // Adding +0 leaves every bound's comparison as it was (-0 and +0 compare equal).
+    return !Separation_Boite_Boite(x, centre_a, ha, centre_b, hb, 0.0);
 }
 
 bool Intersection_Boite_Boite(const Boite_Orientee& a, const Boite_Orientee& b) {

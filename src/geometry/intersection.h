@@ -30,6 +30,13 @@ Axes_Boites Preparer_Axes_Boites(const std::array<Vecteur, 3>& axes_a, const std
 bool Intersection_Boite_Boite(const Axes_Boites& axes, const Vecteur& centre_a,
                               const std::array<double, 3>& demi_a, const Vecteur& centre_b,
                               const std::array<double, 3>& demi_b);
+// Whether one of the axes that test tries keeps the two boxes apart by more than `ecart`
+// (>= 0, along the axis as the test measures it): Intersection_Boite_Boite is exactly
+// !Separation_Boite_Boite(..., 0). A box inside a or b (whose half extents are not
+// negative) stays as far from the other along that axis, so that test answers false for it
+// too, as long as `ecart` exceeds the rounding of the two computations.
+bool Separation_Boite_Boite(const Axes_Boites& axes, const Vecteur& centre_a, const std::array<double, 3>& demi_a,
+                            const Vecteur& centre_b, const std::array<double, 3>& demi_b, double ecart);
 bool Intersection_Triangle_Triangle(const Facette& t1, const Facette& t2);
 
 } // namespace halvex
