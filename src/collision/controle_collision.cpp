@@ -97,12 +97,13 @@ Boite_Orientee Boite_Vers_Monde(const Boite_Orientee& volume, const Matrice3& R,
 namespace {
 
 // Whether piece box i and element box j are apart by more than the margin along one of
-// the axes of the box/box test: then no box inside either overlaps the other.
+// the face axes of the box/box test: then no box inside either overlaps the other.
 bool Eloignees(const Contexte_Collision& c, int i, int j) {
     return Separation_Boite_Boite(c.Axes, c.Cache->Centres_Piece[static_cast<std::size_t>(i)],
                                   (*c.Boites_Piece)[static_cast<std::size_t>(i)].Volume.Demi_Longueurs,
                                   c.Cache->Centres_Element[static_cast<std::size_t>(j)],
-                                  (*c.Boites_Element)[static_cast<std::size_t>(j)].Volume.Demi_Longueurs, c.Marge);
+                                  (*c.Boites_Element)[static_cast<std::size_t>(j)].Volume.Demi_Longueurs, c.Marge,
+                                  true);
 }
 
 // A box whose children lie inside it (half extents not negative, nor NaN).

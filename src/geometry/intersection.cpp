@@ -74,7 +74,8 @@ Axes_Boites Preparer_Axes_Boites(const std::array<Vecteur, 3>& axes_a, const std
 }
 
 bool Separation_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, const std::array<double, 3>& ha,
-                            const Vecteur& centre_b, const std::array<double, 3>& hb, double ecart) {
+                            const Vecteur& centre_b, const std::array<double, 3>& hb, double ecart,
+                            bool faces_seules) {
     const Vecteur D = Soustraire(centre_b, centre_a);
     const auto& R = x.R;
     const auto& AbsR = x.AbsR;
@@ -90,7 +91,7 @@ bool Separation_Boite_Boite(const Axes_Boites& x, const Vecteur& centre_a, const
             return true;
     }
     // Nearly parallel boxes: the cross-product axes are degenerate and the face axes decide.
-    if (x.Parallele) return false;
+    if (x.Parallele || faces_seules) return false;
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {

@@ -35,8 +35,10 @@ bool Intersection_Boite_Boite(const Axes_Boites& axes, const Vecteur& centre_a,
 // !Separation_Boite_Boite(..., 0). A box inside a or b (whose half extents are not
 // negative) stays as far from the other along that axis, so that test answers false for it
 // too, as long as `ecart` exceeds the rounding of the two computations.
+// With `faces_seules`, only the six face axes are tried (the test tries them too).
 bool Separation_Boite_Boite(const Axes_Boites& axes, const Vecteur& centre_a, const std::array<double, 3>& demi_a,
-                            const Vecteur& centre_b, const std::array<double, 3>& demi_b, double ecart);
+                            const Vecteur& centre_b, const std::array<double, 3>& demi_b, double ecart,
+                            bool faces_seules = false);
 bool Intersection_Triangle_Triangle(const Facette& t1, const Facette& t2);
 
 } // namespace halvex
