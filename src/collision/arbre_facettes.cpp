@@ -715,6 +715,11 @@ void Boite_Alignee_Monde(const double* min, const double* max, const Placement_R
 
 // ---- Descents
 
+// How much larger a's node must be than b's box in the frame of a descent to be opened
+// first: b opened that much more often than their sizes say made the near-contact checks
+// of the comparison bench about 6% faster on average (1.25 to 1.6 alike, 2 slower).
+constexpr double Poids_B = 1.4;
+
 // Two trees compared in the frame of `a` (both placements rigid: b's boxes mapped by the
 // relative placement) or in machine coordinates (a's boxes placed too).
 struct Descente_Arbres {
@@ -975,8 +980,10 @@ struct Descente_Arbres {
                             na.Min[2]) /
                            2;
             }
+            // The larger node is opened. b's box in the frame is the box around its turned
+            // box, up to 1.7 times as large as b's own, and is weighed with Poids_B.
             const bool ouvrir_a =
-                nb.Lien < 0 || (na.Lien >= 0 && taille_a >= p.Demi[0] + p.Demi[1] + p.Demi[2]);
+                nb.Lien < 0 || (na.Lien >= 0 && taille_a >= Poids_B * (p.Demi[0] + p.Demi[1] + p.Demi[2]));
             Paire_Noeuds q[2] = {p, p};
             bool garder[2];
             for (int c = 0; c < 2; ++c) {
