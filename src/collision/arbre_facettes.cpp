@@ -24,6 +24,7 @@
 #include "geometry/intersection.h"
 
 namespace halvex {
+
 namespace {
 
 // Gap admitted by the near-parallel rule, per unit of facet length (1/1000, rounded up).
@@ -263,6 +264,9 @@ struct Borne_Facettes {
 // Facets below which a node gets a slab (Arbre_Facettes::Noeud::Plaque): small enough to
 // be near a plane, and few enough that the slabs cost a few passes over each facet.
 constexpr int32_t Facettes_Plaque_Maxi = 256;
+// Facets below which a node with a slab gets an oriented box too (they pay near the leaves:
+// up to 64 or 256 facets the checks of the comparison bench went no faster).
+constexpr int32_t Facettes_Boite_Plate_Maxi = 16;
 
 // First and second moments of the vertices of facets: their count, sums of coordinates
 // and of products of coordinates (xx, xy, xz, yy, yz, zz).
@@ -311,9 +315,10 @@ void Intervalle_Simple(double bas, double haut, float& centre, float& demi) {
 // The slab of facets places[debut, fin) whose normals (twice their area long) add up to
 // `somme`: the normal is their mean normal (single precision), the bounds those of their
 // vertices' dot products with it, rounded outwards. None when the normals cancel out.
-// With it, the node's oriented box: its first axis across the normal along the widest
-// spread of the vertices (whose moments are `moments`), the bounds of the dot products
-// of the vertices with it and with the second axis.
+// With Orientee, the node's oriented box too: its first axis across the normal along the
+// widest spread of the vertices (whose moments are `moments`), the bounds of the dot
+// products of the vertices with it and with the second axis.
+template <bool Orientee>
 void Poser_Plaque(Arbre_Facettes::Noeud& n, Arbre_Facettes::Boite_Plate& plate, const Vecteur& somme,
                   const Moments& moments, const Element_Tri* places, int32_t debut, int32_t fin,
                   const Vecteur* sommets) {
@@ -322,17 +327,19 @@ void Poser_Plaque(Arbre_Facettes::Noeud& n, Arbre_Facettes::Boite_Plate& plate, 
     if (!(l > 0.0) || !std::isfinite(l)) return;
     const float u[3] = {static_cast<float>(somme.X / l), static_cast<float>(somme.Y / l),
                         static_cast<float>(somme.Z / l)};
-    // Two directions across the normal, then the one of widest spread between them.
-    const Vecteur w{u[0], u[1], u[2]};
-    const Vecteur e1 = Normaliser(std::fabs(w.X) < 0.6 ? Produit_Vectoriel(w, {1, 0, 0})
-                                                       : Produit_Vectoriel(w, {0, 1, 0}));
-    const Vecteur e2 = Normaliser(Produit_Vectoriel(w, e1));
-    const double angle =
-        0.5 * std::atan2(2 * moments.Covariance(e1, e2), moments.Covariance(e1, e1) - moments.Covariance(e2, e2));
-    const double c = std::isfinite(angle) ? std::cos(angle) : 1.0, s = std::isfinite(angle) ? std::sin(angle) : 0.0;
-    for (int a = 0; a < 3; ++a) {
-        const double x = a == 0 ? c * e1.X + s * e2.X : (a == 1 ? c * e1.Y + s * e2.Y : c * e1.Z + s * e2.Z);
-        plate.U[a] = static_cast<float>(x);
+    if constexpr (Orientee) {
+        // Two directions across the normal, then the one of widest spread between them.
+        const Vecteur w{u[0], u[1], u[2]};
+        const Vecteur e1 = Normaliser(std::fabs(w.X) < 0.6 ? Produit_Vectoriel(w, {1, 0, 0})
+                                                           : Produit_Vectoriel(w, {0, 1, 0}));
+        const Vecteur e2 = Normaliser(Produit_Vectoriel(w, e1));
+        const double angle = 0.5 * std::atan2(2 * moments.Covariance(e1, e2),
+                                              moments.Covariance(e1, e1) - moments.Covariance(e2, e2));
+        const double c = std::isfinite(angle) ? std::cos(angle) : 1.0;
+        const double s = std::isfinite(angle) ? std::sin(angle) : 0.0;
+        plate.U[0] = static_cast<float>(c * e1.X + s * e2.X);
+        plate.U[1] = static_cast<float>(c * e1.Y + s * e2.Y);
+        plate.U[2] = static_cast<float>(c * e1.Z + s * e2.Z);
     }
     const Vecteur v = Arbre_Facettes::Axe_V(u, plate.U);
     const double pu[3] = {plate.U[0], plate.U[1], plate.U[2]};
@@ -345,6 +352,7 @@ void Poser_Plaque(Arbre_Facettes::Noeud& n, Arbre_Facettes::Boite_Plate& plate, 
                              static_cast<double>(u[2]) * p[i].Z;
             bas = std::min(bas, x);
             haut = std::max(haut, x);
+            if constexpr (!Orientee) continue;
             const double xu = pu[0] * p[i].X + pu[1] * p[i].Y + pu[2] * p[i].Z;
             bas_u = std::min(bas_u, xu);
             haut_u = std::max(haut_u, xu);
@@ -358,7 +366,7 @@ void Poser_Plaque(Arbre_Facettes::Noeud& n, Arbre_Facettes::Boite_Plate& plate, 
         n.Normale[a] = u[a];
     n.Bas = Vers_Bas(bas);
     n.Haut = Vers_Haut(haut);
-    if (!(bas_u <= haut_u) || !std::isfinite(bas_u - haut_u) || !(bas_v <= haut_v) ||
+    if (!Orientee || !(bas_u <= haut_u) || !std::isfinite(bas_u - haut_u) || !(bas_v <= haut_v) ||
         !std::isfinite(bas_v - haut_v))
         return;
     Intervalle_Simple(bas_u, haut_u, plate.Centre_U, plate.Demi_U);
@@ -413,8 +421,10 @@ void Borner(Noeuds& noeuds, Plates& plates, std::size_t debut, std::size_t fin, 
             places_de(i) = {n.Debut(), n.Debut() + n.Nombre()};
         }
         const auto [premiere, fin_places] = places_de(i);
-        if (fin_places - premiere <= Facettes_Plaque_Maxi)
-            Poser_Plaque(n, plates[i], normale_de(i), moments_de(i), places, premiere, fin_places, sommets);
+        if (fin_places - premiere <= Facettes_Boite_Plate_Maxi)
+            Poser_Plaque<true>(n, plates[i], normale_de(i), moments_de(i), places, premiere, fin_places, sommets);
+        else if (fin_places - premiere <= Facettes_Plaque_Maxi)
+            Poser_Plaque<false>(n, plates[i], normale_de(i), moments_de(i), places, premiere, fin_places, sommets);
     }
 }
 
