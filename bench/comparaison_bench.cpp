@@ -317,7 +317,7 @@ void Chargement_1M() {
         Simulateur s;
         s.Dossier_Programme = HALVEX_DATA;
         Ouvrir_Choix_Machine(s);
-        double resultat[4] = {-1, -1, -1, -1};
+        double resultat[5] = {-1, -1, -1, -1, -1};
         if (Fermer_Choix_Machine(s)) {
             std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
             const long avant = Octets_Status("VmRSS:");
@@ -335,15 +335,20 @@ void Chargement_1M() {
                         m.Elements[static_cast<std::size_t>(m.Element_Collision)]);
             });
             const long pic = Octets_Status("VmHWM:");
+            // The tree of the whole mesh in one group, which the clearance descends, built
+            // on its first query.
+            if (charge) s.Acceleration_Collision.Piece.Sans_Groupes(s.Piece);
+            const long pic_sans_groupes = Octets_Status("VmHWM:");
             if (charge)
                 resultat[0] = t.Mur, resultat[1] = t.Processeur, resultat[2] = s.Piece.Maillage.NbFacettes,
-                resultat[3] = static_cast<double>(pic - avant);
+                resultat[3] = static_cast<double>(pic - avant),
+                resultat[4] = static_cast<double>(pic_sans_groupes - avant);
         }
         if (::write(tube[1], resultat, sizeof resultat) != sizeof resultat) ::_exit(1);
         ::_exit(0);
     }
     ::close(tube[1]);
-    double r[4] = {-1, -1, -1, -1};
+    double r[5] = {-1, -1, -1, -1, -1};
     const bool lu = fils > 0 && ::read(tube[0], r, sizeof r) == sizeof r;
     ::close(tube[0]);
     if (fils > 0) ::waitpid(fils, nullptr, 0);
@@ -362,6 +367,7 @@ void Chargement_1M() {
     std::printf("ratio chargement 1M/assimp lecture 1M: %.2f\n", r[0] / eux.Mur);
     std::printf("octets par facette: %.0f (peak resident growth %.0f MB over %.0f facets)\n", r[3] / r[2],
                 r[3] / 1e6, r[2]);
+    std::printf("octets par facette with the one-group tree of the clearance: %.0f\n", r[4] / r[2]);
 }
 
 void Ratios() {

@@ -268,8 +268,8 @@ constexpr int32_t Facettes_Plaque_Maxi = 256;
 // up to 64 or 256 facets the checks of the comparison bench went no faster).
 constexpr int32_t Facettes_Boite_Plate_Maxi = 16;
 
-// First and second moments of the vertices of facets: their count, sums of coordinates
-// and of products of coordinates (xx, xy, xz, yy, yz, zz).
+// First and second moments of points: their count, sums of coordinates and of products of
+// coordinates (xx, xy, xz, yy, yz, zz).
 struct Moments {
     double Nombre = 0.0;
     double S[3] = {0.0, 0.0, 0.0};
@@ -280,14 +280,7 @@ struct Moments {
         SS[0] += p.X * p.X, SS[1] += p.X * p.Y, SS[2] += p.X * p.Z;
         SS[3] += p.Y * p.Y, SS[4] += p.Y * p.Z, SS[5] += p.Z * p.Z;
     }
-    void Ajouter(const Moments& m) {
-        Nombre += m.Nombre;
-        for (int k = 0; k < 3; ++k)
-            S[k] += m.S[k];
-        for (int k = 0; k < 6; ++k)
-            SS[k] += m.SS[k];
-    }
-    // e^T C f for the covariance C of the vertices.
+    // e^T C f for the covariance C of the points.
     double Covariance(const Vecteur& e, const Vecteur& f) const {
         const double m[3] = {S[0] / Nombre, S[1] / Nombre, S[2] / Nombre};
         const double c[3][3] = {{SS[0] / Nombre - m[0] * m[0], SS[1] / Nombre - m[0] * m[1],
@@ -316,18 +309,23 @@ void Intervalle_Simple(double bas, double haut, float& centre, float& demi) {
 // `somme`: the normal is their mean normal (single precision), the bounds those of their
 // vertices' dot products with it, rounded outwards. None when the normals cancel out.
 // With Orientee, the node's oriented box too: its first axis across the normal along the
-// widest spread of the vertices (whose moments are `moments`), the bounds of the dot
-// products of the vertices with it and with the second axis.
+// widest spread of the vertices, the bounds of the dot products of the vertices with it
+// and with the second axis.
 template <bool Orientee>
 void Poser_Plaque(Arbre_Facettes::Noeud& n, Arbre_Facettes::Boite_Plate& plate, const Vecteur& somme,
-                  const Moments& moments, const Element_Tri* places, int32_t debut, int32_t fin,
-                  const Vecteur* sommets) {
+                  const Element_Tri* places, int32_t debut, int32_t fin, const Vecteur* sommets) {
     plate = Arbre_Facettes::Boite_Plate{};
     const double l = std::sqrt(Produit_Scalaire(somme, somme));
     if (!(l > 0.0) || !std::isfinite(l)) return;
     const float u[3] = {static_cast<float>(somme.X / l), static_cast<float>(somme.Y / l),
                         static_cast<float>(somme.Z / l)};
     if constexpr (Orientee) {
+        Moments moments;
+        for (int32_t k = debut; k < fin; ++k) {
+            const Vecteur* p = sommets + 3 * static_cast<std::size_t>(places[k].Numero);
+            for (int i = 0; i < 3; ++i)
+                moments.Ajouter(p[i]);
+        }
         // Two directions across the normal, then the one of widest spread between them.
         const Vecteur w{u[0], u[1], u[2]};
         const Vecteur e1 = Normaliser(std::fabs(w.X) < 0.6 ? Produit_Vectoriel(w, {1, 0, 0})
@@ -385,12 +383,9 @@ void Borner(Noeuds& noeuds, Plates& plates, std::size_t debut, std::size_t fin, 
     // its second child's last.
     std::vector<std::pair<int32_t, int32_t>> etendue(fin - debut, {0, 0});
     auto places_de = [&](std::size_t i) -> std::pair<int32_t, int32_t>& { return etendue[i - debut]; };
-    // The sum of the normals (twice the area long) of the facets below each node, and
-    // the moments of their vertices (for nodes that may get a slab).
+    // The sum of the normals (twice the area long) of the facets below each node.
     std::vector<Vecteur> normales(fin - debut, Vecteur{0, 0, 0});
     auto normale_de = [&](std::size_t i) -> Vecteur& { return normales[i - debut]; };
-    std::vector<Moments> moments(fin - debut);
-    auto moments_de = [&](std::size_t i) -> Moments& { return moments[i - debut]; };
     for (std::size_t i = fin; i-- > debut;) {
         Arbre_Facettes::Noeud& n = noeuds[i];
         if (n.Gauche() >= 0) {
@@ -403,8 +398,6 @@ void Borner(Noeuds& noeuds, Plates& plates, std::size_t debut, std::size_t fin, 
             n.Diametre = std::max(g.Diametre, d.Diametre);
             places_de(i) = {places_de(gauche).first, places_de(gauche + 1).second};
             normale_de(i) = Translater(normale_de(gauche), normale_de(gauche + 1), 1.0);
-            moments_de(i) = moments_de(gauche);
-            moments_de(i).Ajouter(moments_de(gauche + 1));
         } else {
             if (n.Nombre() == 0) continue; // the unused node
             Borne_Facettes b;
@@ -414,17 +407,15 @@ void Borner(Noeuds& noeuds, Plates& plates, std::size_t debut, std::size_t fin, 
                 b.Ajouter(p, Diametre({p[0], p[1], p[2]}, aire2));
                 normale_de(i) = Translater(
                     normale_de(i), Produit_Vectoriel(Soustraire(p[1], p[0]), Soustraire(p[2], p[0])), 1.0);
-                for (int v = 0; v < 3; ++v)
-                    moments_de(i).Ajouter(p[v]);
             }
             b.Poser(n);
             places_de(i) = {n.Debut(), n.Debut() + n.Nombre()};
         }
         const auto [premiere, fin_places] = places_de(i);
         if (fin_places - premiere <= Facettes_Boite_Plate_Maxi)
-            Poser_Plaque<true>(n, plates[i], normale_de(i), moments_de(i), places, premiere, fin_places, sommets);
+            Poser_Plaque<true>(n, plates[i], normale_de(i), places, premiere, fin_places, sommets);
         else if (fin_places - premiere <= Facettes_Plaque_Maxi)
-            Poser_Plaque<false>(n, plates[i], normale_de(i), moments_de(i), places, premiere, fin_places, sommets);
+            Poser_Plaque<false>(n, plates[i], normale_de(i), places, premiere, fin_places, sommets);
     }
 }
 
