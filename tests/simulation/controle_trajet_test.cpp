@@ -38,7 +38,9 @@ class Trajet : public ::testing::Test {
     void Charger(const std::vector<Valeur_Ini>& cles, int32_t maxi_v1 = 485) {
         fs::copy(HALVEX_DATA, d.Chemin(), fs::copy_options::recursive);
         fichier = (d.Chemin() / "Machine_def" / "TR600" / "TR600.ini").string();
-        if (!cles.empty()) ASSERT_TRUE(Ecrire_Ini_Valeurs(cles, fichier));
+        if (!cles.empty()) {
+            ASSERT_TRUE(Ecrire_Ini_Valeurs(cles, fichier));
+        }
         s.Dossier_Programme = d.Chemin().string();
         s.Panel.CheckBox = false;
         Ouvrir_Choix_Machine(s);
