@@ -31,7 +31,10 @@ namespace {
 constexpr double Tolerance_Parallele = Tolerance_Contact;
 // A facet is a sliver when its height is under this fraction of its longest edge.
 constexpr double Rapport_Mince = 1e-3;
-constexpr int Facettes_Par_Feuille = 4;
+// Facets per leaf at most (a leaf's link holds up to 7). With the oriented boxes near the
+// leaves, leaves of 6 check as fast as leaves of 4, with a third fewer nodes: less memory
+// and a shorter build.
+constexpr int Facettes_Par_Feuille = 6;
 // Bounds of the stores of world forms (slots; a tree with fewer places has one each).
 constexpr std::size_t Formes_Maxi = 16384, Boites_Maxi = 4096;
 // Placements whose rows are orthonormal within this are taken as rigid (Placement_Depuis).
