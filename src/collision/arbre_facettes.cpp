@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "base/parallele.h"
 #include "geometry/fonction.h"
@@ -174,19 +175,32 @@ void Arbre_Facettes::Construire(const Maillage& m, const std::vector<Boite>* boi
 
 namespace {
 
-// Number of nodes of a tree of `n` items in leaves of at most `feuille` (the unused one
-// that Diviser adds aside).
-std::size_t Noeuds_Pour(std::size_t n, std::size_t feuille) {
-    if (n <= feuille) return 1;
-    return 1 + Noeuds_Pour(n / 2, feuille) + Noeuds_Pour(n - n / 2, feuille);
+// A node's link alone (Arbre_Facettes::Noeud::Lien), while a tree's shape is worked out.
+struct Lien_Noeud {
+    int32_t Lien = 0;
+    void Feuille(int32_t debut, int32_t nombre) { Lien = -1 - (8 * debut + nombre); }
+};
+
+// The box of no point.
+void Vider_Boite(Arbre_Facettes::Noeud& n) {
+    for (int a = 0; a < 3; ++a) {
+        n.Min[a] = std::numeric_limits<float>::infinity();
+        n.Max[a] = -std::numeric_limits<float>::infinity();
+    }
 }
+
+// A split leaves at least 1/Part_Mini of a node's elements on either side.
+constexpr std::size_t Part_Mini = 32;
 
 // The nodes of a tree over elements[debut, fin), appended to `noeuds`: the tree's root, an
 // unused node, then the two children of each parent allocated together (after their
-// parent), so that siblings share a cache line when the root sits at an even place. Median
-// splits along the widest spread of the elements' centres, leaves of at most `feuille`
-// elements. Node numbers are those of `noeuds`; Debut counts from `debut` (the range is
-// permuted into tree order). Boxes are left to the caller.
+// parent), so that siblings share a cache line when the root sits at an even place. Each
+// node is split across the widest spread of its elements' centres, at the middle of that
+// spread (which keeps apart clusters that a split at the median would mix in the same
+// leaves: a piece's side facets with the top facets along its edge), or at the median
+// when the middle leaves fewer than 1/Part_Mini of them on one side; leaves of at most
+// `feuille` elements. Node numbers are those of `noeuds`; Debut counts from `debut` (the
+// range is permuted into tree order). Boxes are left to the caller.
 template <class Noeuds>
 void Diviser(std::vector<Element_Tri>& elements, std::size_t debut, std::size_t fin, std::size_t feuille,
              Noeuds& noeuds) {
@@ -195,11 +209,8 @@ void Diviser(std::vector<Element_Tri>& elements, std::size_t debut, std::size_t 
     };
     std::vector<Tache> taches{{noeuds.size(), debut, fin}};
     noeuds.emplace_back();
-    Arbre_Facettes::Noeud vide{};
-    for (int a = 0; a < 3; ++a) {
-        vide.Min[a] = std::numeric_limits<float>::infinity();
-        vide.Max[a] = -std::numeric_limits<float>::infinity();
-    }
+    typename Noeuds::value_type vide{};
+    if constexpr (std::is_same_v<typename Noeuds::value_type, Arbre_Facettes::Noeud>) Vider_Boite(vide);
     vide.Feuille(0, 0);
     noeuds.push_back(vide);
     while (!taches.empty()) {
@@ -218,12 +229,18 @@ void Diviser(std::vector<Element_Tri>& elements, std::size_t debut, std::size_t 
         int axe = 0;
         for (int a = 1; a < 3; ++a)
             if (cmax[a] - cmin[a] > cmax[axe] - cmin[axe]) axe = a;
-        const std::size_t milieu = t.debut + (t.fin - t.debut) / 2;
-        std::nth_element(
-            elements.begin() + static_cast<std::ptrdiff_t>(t.debut),
-            elements.begin() + static_cast<std::ptrdiff_t>(milieu),
-            elements.begin() + static_cast<std::ptrdiff_t>(t.fin),
-            [axe](const Element_Tri& x, const Element_Tri& y) { return x.Centre[axe] < y.Centre[axe]; });
+        const auto debut_t = elements.begin() + static_cast<std::ptrdiff_t>(t.debut);
+        const auto fin_t = elements.begin() + static_cast<std::ptrdiff_t>(t.fin);
+        const float moitie = cmin[axe] + (cmax[axe] - cmin[axe]) / 2;
+        std::size_t milieu = static_cast<std::size_t>(
+            std::partition(debut_t, fin_t, [axe, moitie](const Element_Tri& x) { return x.Centre[axe] < moitie; }) -
+            elements.begin());
+        const std::size_t n = t.fin - t.debut, k = milieu - t.debut;
+        if (k * Part_Mini < n || (n - k) * Part_Mini < n) {
+            milieu = t.debut + n / 2;
+            std::nth_element(debut_t, elements.begin() + static_cast<std::ptrdiff_t>(milieu), fin_t,
+                             [axe](const Element_Tri& x, const Element_Tri& y) { return x.Centre[axe] < y.Centre[axe]; });
+        }
         const auto gauche = noeuds.size();
         noeuds[t.noeud].Lien = static_cast<int32_t>(gauche);
         noeuds.emplace_back();
@@ -433,6 +450,7 @@ struct Groupe_A_Batir {
     std::size_t Premiere_Place = 0;    // where its regular facets go
     Arbre_Facettes::Noeud Racine{};
     Arbre_Facettes::Boite_Plate Racine_Plate{};
+    std::vector<Lien_Noeud> Liens;     // the shape of its subtree (see Diviser)
 };
 
 } // namespace
@@ -553,6 +571,11 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
 
     // Room for every node and place, then each group's subtree: its root aside, its other
     // nodes (pairs of siblings) in a range of its own starting at an even place.
+    // Each group's shape first (its facets put in tree order), as the count of its nodes
+    // depends on it.
+    pour_chaque_groupe([&](Groupe_A_Batir& g) {
+        if (!g.Elements.empty()) Diviser(g.Elements, 0, g.Elements.size(), Facettes_Par_Feuille, g.Liens);
+    });
     std::size_t noeuds = haut, places = 0, minces = 0;
     for (std::size_t g : ordre) {
         Groupe_A_Batir& x = a_batir[g];
@@ -560,7 +583,7 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
         places += x.Elements.size();
         minces += x.Minces.size();
         x.Premier_Noeud = noeuds;
-        if (!x.Elements.empty()) noeuds += Noeuds_Pour(x.Elements.size(), Facettes_Par_Feuille) - 1;
+        if (!x.Elements.empty()) noeuds += x.Liens.size() - 2;
     }
     if (places + minces >= Places_Maxi) throw std::length_error("Arbre_Facettes : trop de facettes");
     reguliers_ = places;
@@ -569,9 +592,11 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
     facettes_.resize(places + minces);
     pour_chaque_groupe([&](Groupe_A_Batir& g) {
         if (g.Elements.empty()) return;
-        std::vector<Noeud> local;
-        local.reserve(Noeuds_Pour(g.Elements.size(), Facettes_Par_Feuille) + 1);
-        Diviser(g.Elements, 0, g.Elements.size(), Facettes_Par_Feuille, local);
+        std::vector<Noeud> local(g.Liens.size());
+        for (std::size_t k = 0; k < local.size(); ++k)
+            local[k].Lien = g.Liens[k].Lien;
+        if (local.size() > 1) Vider_Boite(local[1]); // the unused node
+        std::vector<Lien_Noeud>().swap(g.Liens);
         std::vector<Boite_Plate> plates_locales(local.size());
         Borner(local, plates_locales, 0, local.size(), g.Elements.data(), s);
         // Local node k (k > 1) goes to Premier_Noeud + k - 2; the root is placed later.
