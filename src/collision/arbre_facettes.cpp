@@ -587,21 +587,27 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
     }
     if (places + minces >= Places_Maxi) throw std::length_error("Arbre_Facettes : trop de facettes");
     reguliers_ = places;
-    noeuds_.resize(noeuds);
-    plates_.assign(noeuds, Boite_Plate{});
+    // One group with regular facets and nothing else (a tree of a whole mesh in one group):
+    // its own nodes are the tree's, with the same numbers (its root at 0, where the tree of
+    // groups has its one leaf), and they are taken as they are made instead of copied.
+    const bool seul = ordre.size() == 1 && haut == 2;
+    if (!seul) {
+        noeuds_.resize(noeuds);
+        plates_.assign(noeuds, Boite_Plate{});
+    }
     facettes_.resize(places + minces);
     pour_chaque_groupe([&](Groupe_A_Batir& g) {
         if (g.Elements.empty()) return;
-        std::vector<Noeud> local(g.Liens.size());
+        decltype(noeuds_) local(g.Liens.size());
         for (std::size_t k = 0; k < local.size(); ++k)
             local[k].Lien = g.Liens[k].Lien;
         if (local.size() > 1) Vider_Boite(local[1]); // the unused node
         std::vector<Lien_Noeud>().swap(g.Liens);
-        std::vector<Boite_Plate> plates_locales(local.size());
+        decltype(plates_) plates_locales(local.size());
         Borner(local, plates_locales, 0, local.size(), g.Elements.data(), s);
         // Local node k (k > 1) goes to Premier_Noeud + k - 2; the root is placed later.
         const auto place = [&](int32_t k) { return static_cast<int32_t>(g.Premier_Noeud) + k - 2; };
-        for (std::size_t k = 0; k < local.size(); ++k) {
+        for (std::size_t k = 0; k < local.size() && !seul; ++k) {
             if (k == 1) continue;
             Noeud n = local[k];
             if (n.Gauche() >= 0)
@@ -615,6 +621,12 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
                 noeuds_[static_cast<std::size_t>(place(static_cast<int32_t>(k)))] = n;
                 plates_[static_cast<std::size_t>(place(static_cast<int32_t>(k)))] = plates_locales[k];
             }
+        }
+        if (seul) { // Premier_Noeud is 2 and Premiere_Place 0: every number stays
+            g.Racine = local[0];
+            g.Racine_Plate = plates_locales[0];
+            noeuds_.swap(local);
+            plates_.swap(plates_locales);
         }
         for (std::size_t k = 0; k < g.Elements.size(); ++k)
             facettes_[g.Premiere_Place + k] = g.Elements[k].Numero;
@@ -637,7 +649,11 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
     // Each node of the tree of groups holds consecutive groups: a leaf its own, a parent
     // its children's.
     intervalles_.assign(haut, {0, 0});
-    for (std::size_t i = haut; i-- > 0;) {
+    if (seul) {
+        intervalles_[0] = {0, 1};
+        groupes_[0].Racine = 0;
+    }
+    for (std::size_t i = seul ? 0 : haut; i-- > 0;) {
         if (i == 1) continue; // the unused node
         Noeud& n = noeuds_[i];
         if (n.Gauche() < 0) {
