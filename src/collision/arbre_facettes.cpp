@@ -545,7 +545,7 @@ void Arbre_Facettes::Batir(std::size_t nombre, const std::vector<Boite>* boites)
         etendue_ += std::max(std::fabs(total_min_[a]), std::fabs(total_max_[a]));
     if (!std::isfinite(etendue_)) etendue_ = std::numeric_limits<double>::max();
 
-    // The tree of the groups that have regular facets: median splits of their centres, one
+    // The tree of the groups that have regular facets: splits of their centres (Diviser), one
     // group per leaf; its leaves become the groups' roots. Groups are numbered in its order
     // (those with slivers only after), so each of its nodes holds consecutive groups.
     std::vector<Element_Tri> tete;
