@@ -237,6 +237,49 @@ TEST(SolidesOutil, ArbresCommeToutesLesPaires) {
     EXPECT_GT(non, 40);
 }
 
+TEST(SolidesOutil, ArbresDUnBlocCommeToutesLesPaires) {
+    // A block of stock (a wavy top, tall side facets along its edges, a base of two big
+    // facets, and a stack of copies of one facet) under the tool's solids at random poses
+    // about its top and edges: the trees answer as the test of every pair of facets does,
+    // both ways round. The block's tree holds nodes whose facets fall apart in clusters
+    // (the sides and the top near an edge) and nodes whose facets all have one centre.
+    std::mt19937 g(23);
+    const Maillage piece = Bloc(24, 2.5, 40);
+    std::vector<Facette> fp;
+    for (std::size_t k = 0; k + 2 < piece.Sommets.size(); k += 3)
+        fp.push_back({piece.Sommets[k], piece.Sommets[k + 1], piece.Sommets[k + 2]});
+    Arbre_Facettes arbre_piece;
+    arbre_piece.Construire(fp, fp.size());
+    const Outil outil = Un_Outil(2, 8, 2, 0, 8, 20, 60);
+    std::vector<Solide_Outil> solides(2);
+    solides[0].Construire(Solide_Revolution(Profil_Corps_Outil(outil, nullptr), 16));
+    solides[1].Construire(Solide_Revolution(Profil_Partie_Coupante(outil, 0.05), 16));
+    std::normal_distribution<double> n;
+    std::uniform_real_distribution<double> xy(-5, 65), dz(-3, 3), angle(-30, 30);
+    Pile_Arbres pile;
+    uint32_t epoque = 0;
+    int oui = 0, non = 0;
+    const Matrice4 Mp = Matrice_Identite;
+    const Placement_Rigide Pp = Placement_Depuis(Mp);
+    for (int k = 0; k < 100; ++k) {
+        SCOPED_TRACE(k);
+        // The tool's tip near the top (or beside an edge), tilted a little.
+        Matrice4 M = Matrice_Identite;
+        Translater_Matrice(M, {xy(g), xy(g), 12 + dz(g)});
+        Tourner_Matrice(M, angle(g), {n(g), n(g), 0});
+        const Placement_Rigide P = Placement_Depuis(M);
+        ++epoque;
+        for (Solide_Outil& solide : solides) {
+            const bool r = Contact_Arbres(solide.Arbre, P, epoque, arbre_piece, Pp, epoque, 1e-9, pile);
+            EXPECT_EQ(r, Toutes_Paires(solide.Facettes, M, piece, Mp));
+            EXPECT_EQ(Contact_Arbres(arbre_piece, Pp, epoque, solide.Arbre, P, epoque, 1e-9, pile), r);
+            (r ? oui : non)++;
+        }
+    }
+    EXPECT_GT(oui, 30); // both answers well represented
+    EXPECT_GT(non, 30);
+}
+
 TEST(SolidesOutil, BoitesEntieresPuisArbres) {
     // A tree holding a sliver: its whole box apart from the other's, clear; brought
     // together, touching, whichever tree comes first.
