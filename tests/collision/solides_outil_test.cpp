@@ -192,6 +192,21 @@ bool Toutes_Paires(const std::vector<Facette>& a, const Matrice4& Ma, const Mail
     return false;
 }
 
+// Each solid placed by M against the piece's tree placed by Mp: the trees answer as the
+// test of every pair of facets does, and the same the other way round; the answers are
+// counted into oui and non.
+void Comparer_Contacts(std::vector<Solide_Outil>& solides, const Matrice4& M, Arbre_Facettes& arbre_piece,
+                       const Maillage& piece, const Matrice4& Mp, uint32_t epoque, Pile_Arbres& pile, int& oui,
+                       int& non) {
+    const Placement_Rigide P = Placement_Depuis(M), Pp = Placement_Depuis(Mp);
+    for (Solide_Outil& solide : solides) {
+        const bool r = Contact_Arbres(solide.Arbre, P, epoque, arbre_piece, Pp, epoque, 1e-9, pile);
+        EXPECT_EQ(r, Toutes_Paires(solide.Facettes, M, piece, Mp));
+        EXPECT_EQ(Contact_Arbres(arbre_piece, Pp, epoque, solide.Arbre, P, epoque, 1e-9, pile), r);
+        (r ? oui : non)++;
+    }
+}
+
 TEST(SolidesOutil, ArbresCommeToutesLesPaires) {
     // The tool's three solids (profiles of the solids, fewer sides to keep the all-pairs
     // test short) at random poses near a bumpy mesh with degenerate facets: the trees
@@ -223,15 +238,7 @@ TEST(SolidesOutil, ArbresCommeToutesLesPaires) {
         Translater_Matrice(M, {0, 0, -hauteur(g)});
         Matrice4 Mp = Matrice_Identite;
         Tourner_Matrice(Mp, angle(g), {n(g), n(g), n(g)});
-        const Placement_Rigide P = Placement_Depuis(M), Pp = Placement_Depuis(Mp);
-        ++epoque;
-        for (Solide_Outil& solide : solides) {
-            const bool r = Contact_Arbres(solide.Arbre, P, epoque, arbre_piece, Pp, epoque, 1e-9, pile);
-            EXPECT_EQ(r, Toutes_Paires(solide.Facettes, M, piece, Mp));
-            // The other way round, the same.
-            EXPECT_EQ(Contact_Arbres(arbre_piece, Pp, epoque, solide.Arbre, P, epoque, 1e-9, pile), r);
-            (r ? oui : non)++;
-        }
+        Comparer_Contacts(solides, M, arbre_piece, piece, Mp, ++epoque, pile, oui, non);
     }
     EXPECT_GT(oui, 40); // both answers well represented
     EXPECT_GT(non, 40);
@@ -260,21 +267,13 @@ TEST(SolidesOutil, ArbresDUnBlocCommeToutesLesPaires) {
     uint32_t epoque = 0;
     int oui = 0, non = 0;
     const Matrice4 Mp = Matrice_Identite;
-    const Placement_Rigide Pp = Placement_Depuis(Mp);
     for (int k = 0; k < 100; ++k) {
         SCOPED_TRACE(k);
         // The tool's tip near the top (or beside an edge), tilted a little.
         Matrice4 M = Matrice_Identite;
         Translater_Matrice(M, {xy(g), xy(g), 12 + dz(g)});
         Tourner_Matrice(M, angle(g), {n(g), n(g), 0});
-        const Placement_Rigide P = Placement_Depuis(M);
-        ++epoque;
-        for (Solide_Outil& solide : solides) {
-            const bool r = Contact_Arbres(solide.Arbre, P, epoque, arbre_piece, Pp, epoque, 1e-9, pile);
-            EXPECT_EQ(r, Toutes_Paires(solide.Facettes, M, piece, Mp));
-            EXPECT_EQ(Contact_Arbres(arbre_piece, Pp, epoque, solide.Arbre, P, epoque, 1e-9, pile), r);
-            (r ? oui : non)++;
-        }
+        Comparer_Contacts(solides, M, arbre_piece, piece, Mp, ++epoque, pile, oui, non);
     }
     EXPECT_GT(oui, 30); // both answers well represented
     EXPECT_GT(non, 30);
